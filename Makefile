@@ -1,0 +1,36 @@
+# Shortcuts around the CMake presets. `make run` and `make test` are the two
+# commands the README gives a newcomer.
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test test-asan release bench pictures clean
+
+all: build
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	scripts/run-editor build/default/platform/qt/k2pal $(ARGS)
+
+# Every test: the normal build, then the sanitizer build.
+test: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+bench: release
+	build/release/bench/k2pal-bench
+
+clean:
+	rm -rf build

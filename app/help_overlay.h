@@ -1,0 +1,26 @@
+// The full-screen help overlay.
+#pragma once
+
+#include "bitmap/bitmap_image.h"
+
+struct HelpArea {
+    LONG width;
+    LONG height;
+};
+struct HelpImageRect {
+    DWORD left;
+    DWORD top;
+    DWORD width;
+    DWORD height;
+};
+
+extern HelpArea helpArea;
+extern HelpImageRect helpImageRect;
+
+void ToggleHelp();
+void SetHelpMenus();
+void LayoutHelp();
+// Fitted width in the high 16 bits, height in the low 16 bits.
+DWORD FitHelpImage(const BitmapImage* picture, LONG width, LONG height, LONG margin);
+// Left in the high 16 bits, top in the low 16 bits.
+DWORD CenterHelpImage(DWORD fitted, LONG width, LONG height);

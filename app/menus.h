@@ -1,0 +1,17 @@
+// The eight menus, made once at start-up and never destroyed.
+#pragma once
+
+#include "platform/win32.h"
+
+extern HMENU menuBar;
+extern HMENU paletteMenu;
+extern HMENU oopsMenu;
+extern HMENU viewMenu;
+extern HMENU peonsMenu;
+extern HMENU backgroundMenu;
+extern HMENU helpMenu;
+extern HMENU entryPopup;
+
+// Makes the eight menus, then appends their items in the order of their
+// positions.
+void BuildMenus();

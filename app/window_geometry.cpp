@@ -1,0 +1,31 @@
+#include "app/window_geometry.h"
+
+HWND mainWindow;
+POINT windowOrigin;
+
+void KeepWindowSize() {
+    // Any size change outside help mode is undone at once; the corner stays.
+    RememberWindowOrigin();
+    ApplyFixedWindowSize();
+}
+
+void RememberWindowOrigin() {
+    RECT rect;
+    GetWindowRect(mainWindow, &rect);
+    windowOrigin.x = rect.left;
+    windowOrigin.y = rect.top;
+}
+
+void ApplyFixedWindowSize() {
+    SetWindowPos(mainWindow, nullptr, windowOrigin.x, windowOrigin.y, kWindowWidth, kWindowHeight,
+                 SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void RefreshMenuBar(HWND window) {
+    // Re-applying the same place and size with a frame change makes the
+    // system lay out and redraw the menu bar with its new label.
+    RECT rect;
+    GetWindowRect(window, &rect);
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_FRAMECHANGED);
+}

@@ -1,0 +1,16 @@
+// Palette files: reading .ppl, .pcx and 8-bit .bmp palettes, writing .ppl.
+#pragma once
+
+#include "platform/win32.h"
+
+int DetectFileType(LPCSTR path);  // 1 PPL, 2 PCX, 3 BMP, 0 anything else
+void OpenPaletteFile(LPCSTR path);
+int SavePaletteFile();            // 1 when a file was written
+void OpenCommandLineFile();
+void OpenPaletteCommand();        // Palette>Open
+
+void SwapTripleOrder(BYTE* triples);
+void DecodePplTriples(BYTE* triples);
+void EncodePplTriples(BYTE* triples);
+DWORD* TriplesToTable(const BYTE* triples);
+BYTE* TableToTriples(const DWORD* table);

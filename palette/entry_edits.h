@@ -1,0 +1,25 @@
+// Edits of single palette entries: the colour chooser, copy and paste, the
+// spread between two entries, and the way back to the built-in palette.
+#pragma once
+
+#include "bitmap/bitmap_image.h"
+
+constexpr DWORD kNoCopiedColor = 0xFFFFFFFFu;
+
+extern PaletteSnapshot DefaultPalette;
+extern DWORD copiedColor;
+extern int pasteEnabled;
+extern int spreadPending;
+extern int spreadStart;
+extern COLORREF customColors[16];
+
+DWORD SwapRedBlue(DWORD color);
+void SetEntryColor(int index, DWORD color);
+void EditEntryColor(int index);
+void SpreadEntries(int first, int second);
+
+// The entry commands and Palette>Default.
+void CopyEntryColor();
+void PasteEntryColor();
+void SpreadCommand();
+void RestoreDefaultPalette();

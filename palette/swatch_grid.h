@@ -1,0 +1,18 @@
+// The 16 by 16 swatch grid, the selected entry, the Entry label of the menu
+// bar, and the frame around the selected swatch.
+#pragma once
+
+#include <string>
+
+#include "platform/win32.h"
+
+extern int selectedEntry;
+
+int EntryAtCursor();
+void CellPosition(int index, POINT* point);
+void SelectEntry(int index);
+std::string EntryLabel(int index);
+void ComputeFrameShades(int index);
+void DrawSelectionFrame(int index);
+DWORD ScaleColor(DWORD color, int step);
+DWORD MaxChannel(DWORD color);

@@ -1,0 +1,117 @@
+// What the backend-independent core offers to the backends and to the
+// scenario runner: the state behind the Win32 calls, and the way input gets
+// in. The editor never includes this header.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace core {
+
+// Fixed frame metrics: the client area starts at the window's top-left
+// corner plus (kFrameLeft, kFrameTop); the outer size is the client size plus
+// (kFrameLeft + kFrameRight, kFrameTop + kFrameBottom).
+constexpr int kFrameLeft = 6;
+constexpr int kFrameRight = 6;
+constexpr int kFrameTop = 46;
+constexpr int kFrameBottom = 6;
+// Where a window created at CW_USEDEFAULT is placed.
+constexpr int kDefaultWindowX = 100;
+constexpr int kDefaultWindowY = 100;
+
+// ---------------------------------------------------------------- process
+
+// The process's arguments as bytes, argv[0] included. GetCommandLineW and
+// CommandLineToArgvW carry them through UTF-16 and back without loss.
+void SetProcessArguments(const std::vector<std::string>& arguments);
+
+// The screen size (the desktop window's rectangle). Default 1920 by 1080.
+void SetDesktopSize(int width, int height);
+
+// --------------------------------------------------------------- windows
+
+// The client area's pixels, 0x00RRGGBB, row 0 at the top.
+struct Framebuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> pixels;
+};
+
+struct WindowInfo {
+    std::string caption;
+    RECT rect{};          // outer rectangle, screen coordinates
+    bool visible = false;
+    bool alive = false;   // false once destroyed
+    HMENU menuBar = nullptr;
+    HICON icon = nullptr;
+};
+
+// The first top-level window created (the editor's main window), or null.
+HWND MainWindow();
+const WindowInfo* GetWindowInfo(HWND window);
+const Framebuffer* GetFramebuffer(HWND window);
+
+// The window manager or the user moved the window (outer top-left corner).
+void WindowMovedByUser(HWND window, int x, int y);
+
+// ------------------------------------------------------------------ menus
+
+struct MenuItem {
+    UINT flags = 0;              // MF_ flags as last given (MF_GRAYED, MF_CHECKED, MF_POPUP, MF_OWNERDRAW ...)
+    UINT_PTR id = 0;             // the command, or 0 for a popup
+    std::string text;            // label with '&' mnemonic, empty for owner-drawn items
+    HMENU submenu = nullptr;     // for MF_POPUP items
+    ULONG_PTR itemData = 0;      // for MF_OWNERDRAW items
+    UINT measuredWidth = 0;      // from WM_MEASUREITEM, for owner-drawn items
+    UINT measuredHeight = 0;
+};
+
+const std::vector<MenuItem>* GetMenuItems(HMENU menu);
+
+// ------------------------------------------------------------------ input
+// All points are screen coordinates; the core converts them for the window
+// under the cursor (or the capturing window) and posts the message.
+
+void SetCursorPos(POINT screen);
+POINT CursorPos();
+void PostMouseButton(HWND window, UINT message, POINT screen);  // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP
+void PostMouseMove(HWND window, POINT screen);
+void PostMouseWheel(HWND window, int delta, POINT screen);       // delta in WHEEL_DELTA units, positive away from the user
+HWND CaptureWindow();
+
+// Key state: bit 15 of GetAsyncKeyState while down, bit 0 once pressed
+// since the last read. A key event for VK_LCONTROL or VK_RCONTROL also sets
+// VK_CONTROL. The backend feeds keys only while the window is active.
+void KeyEvent(int virtualKey, bool down);
+void ReleaseAllKeys();
+
+void PostCommand(HWND window, UINT command);   // a menu item was chosen
+void PostClose(HWND window);                   // the frame's close button
+
+// ------------------------------------------------------------- the loop
+
+// The timer's period elapsed: queue one WM_TIMER for every timer (at most
+// one pending per timer, as the system coalesces them).
+void TimerElapsed();
+
+// Dispatch everything that is pending (posted messages, timers, paints)
+// until nothing is left. Modal dialogs and popups call this while open so
+// that the timer and painting go on; the input of the owner window is
+// dropped meanwhile, as the owner is disabled.
+void PumpModal();
+bool InModalLoop();
+// A backend's modal dialog or popup opens and closes.
+void EnterModal();
+void LeaveModal();
+
+// True when a posted message, a due timer or a pending paint waits.
+bool HasPendingWork();
+
+// The last paint's device context stretch mode and whether a quit was
+// posted; for the runner's checks.
+bool QuitPosted();
+int QuitCode();
+
+}  // namespace core

@@ -1,0 +1,24 @@
+// The preview view: which part of SceneImage is shown (zoom and pan), the
+// pick of a palette entry in it, and the short-lived pick marker.
+#pragma once
+
+#include "platform/win32.h"
+
+extern RECT viewRect;
+extern LONG pictureWidth;
+extern LONG pictureHeight;
+extern DWORD visibleWidth;
+extern DWORD visibleHeight;
+extern LONG panX;
+extern LONG panY;
+extern DWORD zoomShift;
+extern POINT markerPosition;
+extern DWORD markerCountdown;
+
+void DrawView(HDC dc);
+int PickEntryAtCursor(POINT point);
+void StartPickMarker();
+void TickPickMarker();
+void ZoomView(short wheelDistance);
+void PanView(POINT cursor);
+void UpdateViewRect();
