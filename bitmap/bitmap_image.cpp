@@ -1,0 +1,322 @@
+#include "bitmap/bitmap_image.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr DWORD kFileHeaderBytes = 14;
+constexpr DWORD kInfoHeaderBytes = 40;
+constexpr WORD kBmSignature = 0x4D42;  // "BM" read little-endian
+
+// Offsets of the header fields from byte 0 of the file image.
+constexpr std::size_t kTypeOffset = 0;
+constexpr std::size_t kFileSizeOffset = 2;
+constexpr std::size_t kOffBitsOffset = 10;
+constexpr std::size_t kInfoSizeOffset = 14;
+constexpr std::size_t kWidthOffset = 18;
+constexpr std::size_t kHeightOffset = 22;
+constexpr std::size_t kBitCountOffset = 28;
+
+// A loaded file image starts this far into its block, so that the info
+// header (14 bytes in) and the colour table after it are 4-byte aligned.
+constexpr std::size_t kLoadOffset = 2;
+
+// Header fields are read byte-wise: a file image need not be aligned.
+WORD ReadWord(const BYTE* image, std::size_t offset) {
+    return static_cast<WORD>(image[offset] | (image[offset + 1] << 8));
+}
+
+DWORD ReadDword(const BYTE* image, std::size_t offset) {
+    return static_cast<DWORD>(image[offset]) | (static_cast<DWORD>(image[offset + 1]) << 8) |
+           (static_cast<DWORD>(image[offset + 2]) << 16) | (static_cast<DWORD>(image[offset + 3]) << 24);
+}
+
+LONG ReadLong(const BYTE* image, std::size_t offset) {
+    return static_cast<LONG>(ReadDword(image, offset));
+}
+
+// Entries the colour table holds: 2 to the power bitCount, 0 without a table.
+DWORD ColorTableEntries(const BitmapImage* image) {
+    if (image->colorTable == nullptr || image->bitCount > 8) {
+        return 0;
+    }
+    return DWORD{1} << image->bitCount;
+}
+
+BYTE* ColorTableBytes(const BitmapImage* image) {
+    return reinterpret_cast<BYTE*>(image->colorTable);
+}
+
+// Pixel (x, y) of an 8-bit picture, y in stored-row order.
+BYTE* PixelAddress(const BitmapImage* image, int x, int y) {
+    return image->pixels + static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(image->stride) + x;
+}
+
+bool IsSupportedBitCount(DWORD bitCount) {
+    switch (bitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+BitmapImage* ParseBitmap(BYTE* fileImage) {
+    if (fileImage == nullptr) {
+        return nullptr;
+    }
+    auto* image = static_cast<BitmapImage*>(GlobalAlloc(GMEM_FIXED, sizeof(BitmapImage)));
+    if (image == nullptr) {
+        return nullptr;
+    }
+    image->fileImage = fileImage;
+    image->infoHeader = reinterpret_cast<BITMAPINFOHEADER*>(fileImage + kFileHeaderBytes);
+    if (ReadWord(fileImage, kTypeOffset) != kBmSignature) {
+        GlobalFree(image);
+        return nullptr;
+    }
+
+    image->colorTable = nullptr;
+    image->colorUse = DIB_RGB_COLORS;
+    image->bitCount = ReadWord(fileImage, kBitCountOffset);
+
+    BYTE* p = fileImage + kFileHeaderBytes + ReadDword(fileImage, kInfoSizeOffset);
+    if (image->bitCount <= 8) {
+        // Always the full 2^bitCount entries, whatever biClrUsed says.
+        image->colorTable = reinterpret_cast<DWORD*>(p);
+        p += DWORD{4} << image->bitCount;
+    }
+    image->pixels = p;
+    image->width = ReadLong(fileImage, kWidthOffset);
+    image->height = ReadLong(fileImage, kHeightOffset);
+    image->fileSize = ReadDword(fileImage, kFileSizeOffset);
+
+    // The stride comes from the header's sizes, not from width and depth.
+    const DWORD heightBits = static_cast<DWORD>(image->height);
+    const DWORD pixelBytes = image->fileSize - ReadDword(fileImage, kOffBitsOffset);
+    image->stride = heightBits != 0 ? pixelBytes / heightBits : 0;
+    return image;
+}
+
+bool ValidateFileImage(const BYTE* fileImage, DWORD length) {
+    if (fileImage == nullptr || length < kFileHeaderBytes + kInfoHeaderBytes) {
+        return false;
+    }
+    if (ReadWord(fileImage, kTypeOffset) != kBmSignature) {
+        return false;
+    }
+
+    // Save, snapshot and restore move bfSize bytes, so all of them must be there.
+    const std::uint64_t fileSize = ReadDword(fileImage, kFileSizeOffset);
+    const std::uint64_t offBits = ReadDword(fileImage, kOffBitsOffset);
+    if (fileSize > length || offBits > fileSize) {
+        return false;
+    }
+
+    // Shorter (older) headers put the fields elsewhere; the drawing call reads
+    // at least 40 bytes; a multiple of 4 keeps the colour table aligned.
+    const std::uint64_t infoSize = ReadDword(fileImage, kInfoSizeOffset);
+    if (infoSize < kInfoHeaderBytes || infoSize % 4 != 0) {
+        return false;
+    }
+
+    const std::int64_t width = ReadLong(fileImage, kWidthOffset);
+    const std::int64_t height = ReadLong(fileImage, kHeightOffset);
+    const DWORD bitCount = ReadWord(fileImage, kBitCountOffset);
+    if (width <= 0 || height <= 0 || !IsSupportedBitCount(bitCount)) {
+        return false;
+    }
+
+    // Everything below fits in 64 bits: each factor is under 2^32.
+    const std::uint64_t tableBytes = bitCount <= 8 ? (std::uint64_t{4} << bitCount) : 0;
+    const std::uint64_t pixelsOffset = kFileHeaderBytes + infoSize + tableBytes;
+    const std::uint64_t stride = (fileSize - offBits) / static_cast<std::uint64_t>(height);
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
+    if (rowBytes > stride) {
+        return false;
+    }
+    const std::uint64_t end = pixelsOffset + static_cast<std::uint64_t>(height - 1) * stride + rowBytes;
+    return end <= fileSize;
+}
+
+BitmapImage* LoadBitmapFile(LPCSTR path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+
+    DWORD sizeHigh = 0;
+    const DWORD length = GetFileSize(file, &sizeHigh);
+    if (length == INVALID_FILE_SIZE || sizeHigh != 0 || length <= kFileHeaderBytes + kInfoHeaderBytes ||
+        length > kMaxBitmapFileBytes) {
+        CloseHandle(file);
+        return nullptr;
+    }
+
+    auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, SIZE_T{length} + kLoadOffset));
+    if (block == nullptr) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    BYTE* fileImage = block + kLoadOffset;
+
+    // A file that shrank since its size was taken is as unusable as a broken one.
+    DWORD bytesRead = 0;
+    const BOOL readOk = ReadFile(file, fileImage, length, &bytesRead, nullptr);
+    BitmapImage* image = nullptr;
+    if (readOk && bytesRead == length && ValidateFileImage(fileImage, length)) {
+        image = ParseBitmap(fileImage);
+    }
+    if (image == nullptr) {
+        GlobalFree(block);
+    }
+    CloseHandle(file);
+    return image;
+}
+
+BOOL SaveBitmapFile(LPCSTR path, const BitmapImage* image) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return FALSE;
+    }
+    DWORD written = 0;
+    const BOOL writeOk = WriteFile(file, image->fileImage, image->fileSize, &written, nullptr);
+    const BOOL closeOk = CloseHandle(file);
+    return (writeOk && written == image->fileSize && closeOk) ? TRUE : FALSE;
+}
+
+void FreeBitmap(BitmapImage* image) {
+    if (image == nullptr) {
+        return;
+    }
+    GlobalFree(image->fileImage - kLoadOffset);
+    GlobalFree(image);
+}
+
+BYTE* SnapshotImage(const BitmapImage* image) {
+    // Rounded up to whole 4-byte units; the tail bytes carry no meaning.
+    const SIZE_T blockBytes = (SIZE_T{image->fileSize} + 3) & ~SIZE_T{3};
+    auto* snapshot = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, blockBytes));
+    if (snapshot == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(snapshot, image->fileImage, image->fileSize);
+    std::memset(snapshot + image->fileSize, 0, blockBytes - image->fileSize);
+    return snapshot;
+}
+
+void RestoreImage(BitmapImage* image, const BYTE* snapshot) {
+    if (snapshot == nullptr) {
+        return;
+    }
+    std::memcpy(image->fileImage, snapshot, image->fileSize);
+}
+
+void SetColorTable(BitmapImage* image, const DWORD* table) {
+    if (image->colorTable == nullptr || table == nullptr) {
+        return;
+    }
+    const DWORD entries = image->bitCount == 8 ? 256 : std::min<DWORD>(2, ColorTableEntries(image));
+    std::memcpy(ColorTableBytes(image), table, entries * sizeof(DWORD));
+}
+
+PaletteSnapshot CopyColorTable(const BitmapImage* image) {
+    auto* palette = static_cast<PaletteSnapshot>(GlobalAlloc(GPTR, kPaletteBytes));
+    if (palette == nullptr) {
+        return nullptr;
+    }
+    // A smaller table is followed by pixels (or the file's end): copy only
+    // the entries the picture has and leave the rest 0.
+    const DWORD entries = std::min<DWORD>(ColorTableEntries(image), 256);
+    if (entries != 0) {
+        std::memcpy(palette, ColorTableBytes(image), entries * sizeof(DWORD));
+    }
+    return palette;
+}
+
+void SetColor(BitmapImage* image, int index, DWORD color) {
+    if (index < 0 || static_cast<DWORD>(index) >= ColorTableEntries(image)) {
+        return;
+    }
+    std::memcpy(ColorTableBytes(image) + static_cast<std::size_t>(index) * sizeof(DWORD), &color,
+                sizeof(DWORD));
+}
+
+DWORD GetColor(const BitmapImage* image, int index) {
+    if (index < 0 || static_cast<DWORD>(index) >= ColorTableEntries(image)) {
+        return 0;
+    }
+    DWORD color = 0;
+    std::memcpy(&color, ColorTableBytes(image) + static_cast<std::size_t>(index) * sizeof(DWORD),
+                sizeof(DWORD));
+    return color;
+}
+
+void BlitIndexed(const BitmapImage* source, int sourceX, int sourceY, int width, int height,
+                 BitmapImage* destination, int destinationX, int destinationY, int key) {
+    if (source->bitCount != 8 || destination->bitCount != 8) {
+        return;
+    }
+    // -1 as a whole makes every index opaque; any other key is an index by its low byte.
+    const bool opaque = key == -1;
+    const BYTE transparent = static_cast<BYTE>(key);
+    for (int r = 0; r < height; ++r) {
+        const BYTE* from = PixelAddress(source, sourceX, sourceY + r);
+        BYTE* to = PixelAddress(destination, destinationX, destinationY + r);
+        for (int c = 0; c < width; ++c) {
+            if (opaque || from[c] != transparent) {
+                to[c] = from[c];
+            }
+        }
+    }
+}
+
+void ReplaceIndex(BitmapImage* image, int oldIndex, int newIndex) {
+    if (image->bitCount != 8) {
+        return;
+    }
+    const BYTE from = static_cast<BYTE>(oldIndex);
+    const BYTE to = static_cast<BYTE>(newIndex);
+    for (int y = 0; y < image->height; ++y) {
+        BYTE* row = PixelAddress(image, 0, y);
+        std::replace(row, row + image->width, from, to);
+    }
+}
+
+int GetPixelIndex(const BitmapImage* image, int x, int y) {
+    if (image->bitCount != 8) {
+        return 0;
+    }
+    return *PixelAddress(image, x, y);
+}
+
+DrawSizes ResolveDrawSizes(const BitmapImage* image, int width, int height, int sourceWidth,
+                           int sourceHeight) {
+    DrawSizes sizes{};
+    sizes.sourceWidth = sourceWidth != 0 ? sourceWidth : image->width;
+    sizes.sourceHeight = sourceHeight != 0 ? sourceHeight : image->height;
+    sizes.width = width != 0 ? width : sizes.sourceWidth;
+    sizes.height = height != 0 ? height : sizes.sourceHeight;
+    return sizes;
+}
+
+void DrawBitmap(HDC dc, int x, int y, int width, int height, const BitmapImage* image,
+                int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
+    SetStretchBltMode(dc, COLORONCOLOR);
+    const DrawSizes sizes = ResolveDrawSizes(image, width, height, sourceWidth, sourceHeight);
+    StretchDIBits(dc, x, y, sizes.width, sizes.height, sourceX, sourceY, sizes.sourceWidth,
+                  sizes.sourceHeight, image->pixels, reinterpret_cast<const BITMAPINFO*>(image->infoHeader),
+                  image->colorUse, SRCCOPY);
+}
