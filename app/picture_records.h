@@ -12,3 +12,8 @@ extern BitmapImage* HumanSample;
 extern BitmapImage* SceneImage;      // over the DefaultScene's own bytes: the preview picture
 extern BitmapImage* PickMarker;
 extern BitmapImage* PeonSheet;
+
+// Builds the records over the built-in pictures in their fixed order, takes
+// DefaultPalette right after SwatchImage, then the first peon variant, the
+// scene backup and the pristine scene. Part of the window's creation.
+void CreatePictureRecords();

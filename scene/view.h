@@ -15,10 +15,11 @@ extern DWORD zoomShift;
 extern POINT markerPosition;
 extern DWORD markerCountdown;
 
+void ClampView();
 void DrawView(HDC dc);
 int PickEntryAtCursor(POINT point);
 void StartPickMarker();
 void TickPickMarker();
 void ZoomView(short wheelDistance);
-void PanView(POINT cursor);
+void PanView(LONG dx, LONG dy);  // the cursor's movement since the last drag step
 void UpdateViewRect();

@@ -1,0 +1,44 @@
+#include "app/observe.h"
+
+#include <cstring>
+
+#include "app/menus.h"
+#include "app/picture_records.h"
+#include "app/window_proc.h"
+#include "palette/swatch_grid.h"
+#include "palette/undo_history.h"
+#include "scene/peons.h"
+#include "scene/view.h"
+
+namespace observe {
+
+DWORD PaletteEntry(int index) { return GetColor(SwatchImage, index) & 0xFFFFFF; }
+DWORD SceneColor(int index) { return GetColor(SceneImage, index) & 0xFFFFFF; }
+int SelectedEntry() { return selectedEntry; }
+bool PaletteModified() { return paletteModified != 0; }
+int UndoCount() { return static_cast<int>(HistoryUndoCount()); }
+int RedoCount() { return static_cast<int>(HistoryRedoCount()); }
+int ZoomShift() { return static_cast<int>(zoomShift); }
+int PanX() { return panX; }
+int PanY() { return panY; }
+unsigned MarkerCountdown() { return markerCountdown; }
+POINT MarkerPosition() { return markerPosition; }
+int PeonFrame(int peon) { return peonFrames[peon]; }
+bool PeonsShown() { return peonsShown != 0; }
+bool HelpMode() { return helpMode != 0; }
+
+HMENU Menu(const char* name) {
+    struct Named {
+        const char* name;
+        HMENU* menu;
+    };
+    const Named menus[] = {{"bar", &menuBar},         {"palette", &paletteMenu}, {"oops", &oopsMenu},
+                           {"view", &viewMenu},       {"peons", &peonsMenu},     {"background", &backgroundMenu},
+                           {"help", &helpMenu},       {"popup", &entryPopup}};
+    for (const Named& m : menus) {
+        if (std::strcmp(m.name, name) == 0) return *m.menu;
+    }
+    return nullptr;
+}
+
+}  // namespace observe

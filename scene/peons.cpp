@@ -1,0 +1,134 @@
+#include "scene/peons.h"
+
+#include "app/commands.h"
+#include "app/menus.h"
+#include "app/picture_records.h"
+#include "app/window_proc.h"
+#include "pictures/builtin_pictures.h"
+
+BYTE* SceneBackup;
+BYTE* DefaultSceneSnapshot;
+BYTE* PeonVariants[8];
+BYTE peonFrames[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+int peonsRotating;
+int peonsFrozen;
+UINT lastPeonMode = IDM_STAND;
+int peonsShown = 1;
+DWORD randomState;
+
+namespace {
+
+constexpr int kFrameWidth = 38;
+constexpr int kFrameHeight = 42;
+constexpr int kBackgroundIndex = 4;  // the sheet's transparent background
+constexpr int kFrontFrame = 3;
+constexpr int kBackFrame = 7;
+
+// Bottom-left corner of each peon's sprite: column and stored row.
+constexpr POINT kPeonPlaces[8] = {{128, 440}, {128, 376}, {128, 312}, {128, 248},
+                                  {128, 184}, {64, 312},  {64, 248},  {64, 184}};
+
+struct PeonMode {
+    UINT command;
+    const char* label;
+};
+constexpr PeonMode kPeonModes[] = {{IDM_STAND, "&Stand"},
+                                   {IDM_FREEZE, "&Freeze"},
+                                   {IDM_ROTATE, "&Rotate"},
+                                   {IDM_FRONT, "Fr&ont"},
+                                   {IDM_BACK, "&Back"}};
+
+DWORD RotateLeft(DWORD value, DWORD bits) {
+    bits &= 31;
+    return bits == 0 ? value : (value << bits) | (value >> (32 - bits));
+}
+
+}  // namespace
+
+void BuildPeonVariants() {
+    for (int group = 1; group < 8; ++group) {
+        RestoreImage(PeonSheet, PeonVariants[0]);
+        for (int k = 0; k < 4; ++k) {
+            ReplaceIndex(PeonSheet, TeamColourTable[k], TeamColourTable[group * 4 + k]);
+        }
+        PeonVariants[group] = SnapshotImage(PeonSheet);
+    }
+}
+
+void RenderPeons() {
+    if (!peonsShown) {
+        InvalidateView();
+        return;
+    }
+    // Every drawing starts from the bare scene, so peons never leave traces.
+    RestoreImage(SceneImage, SceneBackup);
+    for (int peon = 0; peon < 8; ++peon) {
+        RestoreImage(PeonSheet, PeonVariants[peon]);
+        BlitIndexed(PeonSheet, 0, kFrameHeight * peonFrames[peon], kFrameWidth, kFrameHeight, SceneImage,
+                    kPeonPlaces[peon].x, kPeonPlaces[peon].y, kBackgroundIndex);
+    }
+    InvalidateView();
+}
+
+void StepPeon(int peon) {
+    DWORD r = Random32();
+    if (peonsRotating) r = 0;
+    if ((r & 0x3F) == 0) {
+        TurnPeon(peon);
+        RenderPeons();
+    }
+}
+
+void TurnPeon(int peon) {
+    DWORD r = Random32();
+    if (peonsRotating) r = 0;
+    if ((r & 3) != 0) {
+        peonFrames[peon] = static_cast<BYTE>((peonFrames[peon] + 1) & 7);
+    } else {
+        peonFrames[peon] = static_cast<BYTE>((peonFrames[peon] + 7) & 7);
+    }
+}
+
+DWORD RandomStep() {
+    DWORD t = GetTickCount();
+    DWORD a = t ^ (t >> (t & 7));
+    DWORD b = RotateLeft(t, a & 7);
+    randomState = (a + randomState) ^ b;
+    return randomState;
+}
+
+DWORD Random32() {
+    DWORD h = RandomStep() >> 16;
+    DWORD m = RandomStep();
+    DWORD l = RandomStep() << 16;
+    return h ^ m ^ l;
+}
+
+void SetPeonMode(UINT command) {
+    if (command != IDM_FREEZE) lastPeonMode = command;
+    for (const PeonMode& mode : kPeonModes) {
+        UINT check = mode.command == command ? MF_CHECKED : MF_UNCHECKED;
+        ModifyMenuA(peonsMenu, mode.command, MF_BYCOMMAND | MF_STRING | check, mode.command, mode.label);
+    }
+}
+
+void PeonModeCommand(UINT command) {
+    peonsRotating = command == IDM_ROTATE ? 1 : 0;
+    peonsFrozen = command == IDM_STAND || command == IDM_ROTATE ? 0 : 1;
+    if (command == IDM_FRONT || command == IDM_BACK) {
+        BYTE frame = command == IDM_FRONT ? kFrontFrame : kBackFrame;
+        for (BYTE& f : peonFrames) f = frame;
+    }
+    SetPeonMode(command);
+    RenderPeons();
+}
+
+void ToggleFreeze() {
+    commandInProgress = 1;
+    if (!peonsFrozen) {
+        RenderPeons();
+        RunCommand(IDM_FREEZE);
+    } else {
+        RunCommand(lastPeonMode);
+    }
+}

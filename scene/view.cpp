@@ -1,0 +1,91 @@
+#include "scene/view.h"
+
+#include "app/picture_records.h"
+#include "app/window_proc.h"
+#include "palette/swatch_grid.h"
+
+RECT viewRect = {532, 10, 788, 522};
+LONG pictureWidth = 256;
+LONG pictureHeight = 512;
+DWORD visibleWidth = 256;
+DWORD visibleHeight = 512;
+LONG panX;
+LONG panY;
+DWORD zoomShift;
+POINT markerPosition;
+DWORD markerCountdown;
+
+namespace {
+
+constexpr DWORD kMaxZoomShift = 6;
+constexpr DWORD kMarkerMilliseconds = 333;
+constexpr DWORD kTickMilliseconds = 15;
+constexpr LONG kMarkerDrop = 3;
+
+LONG Clamp(LONG value, LONG low, LONG high) { return value < low ? low : (value > high ? high : value); }
+
+}  // namespace
+
+void UpdateViewRect() {
+    viewRect.right = viewRect.left + SceneImage->width;
+    viewRect.bottom = viewRect.top + SceneImage->height;
+}
+
+// Brings the visible size and the pan offsets into line with the picture and
+// the zoom level.
+void ClampView() {
+    pictureWidth = SceneImage->width;
+    pictureHeight = SceneImage->height;
+    visibleWidth = static_cast<DWORD>(pictureWidth) >> zoomShift;
+    visibleHeight = static_cast<DWORD>(pictureHeight) >> zoomShift;
+    panX = Clamp(panX, 0, pictureWidth - static_cast<LONG>(visibleWidth));
+    panY = Clamp(panY, 0, pictureHeight - static_cast<LONG>(visibleHeight));
+}
+
+void DrawView(HDC dc) {
+    ClampView();
+    DrawBitmap(dc, viewRect.left, viewRect.top, pictureWidth, pictureHeight, SceneImage, panX, panY,
+               static_cast<int>(visibleWidth), static_cast<int>(visibleHeight));
+}
+
+void ZoomView(short wheelDistance) {
+    // One message is one step, whatever distance it reports. The pan offsets
+    // stay; the next DrawView clamps them.
+    if (wheelDistance < 0) {
+        if (zoomShift != 0) --zoomShift;
+    } else if (zoomShift != kMaxZoomShift) {
+        ++zoomShift;
+    }
+}
+
+void PanView(LONG dx, LONG dy) {
+    // The picture follows the hand: one screen pixel of travel moves the
+    // visible rectangle by one picture pixel.
+    if (zoomShift == 0) return;
+    panY += dy;
+    panX -= dx;
+    InvalidateView();
+}
+
+int PickEntryAtCursor(POINT point) {
+    // A press can arrive before the paint that follows a zoom or pan step;
+    // clamping first keeps the pick inside the picture and in line with
+    // what that paint shows.
+    ClampView();
+    LONG column = ((point.x - viewRect.left) >> zoomShift) + panX;
+    LONG row = static_cast<LONG>(visibleHeight) - 1 - ((point.y - viewRect.top) >> zoomShift) + panY;
+    return GetPixelIndex(SceneImage, column, row);
+}
+
+void StartPickMarker() {
+    CellPosition(selectedEntry, &markerPosition);
+    markerPosition.y += kMarkerDrop;
+    markerCountdown = kMarkerMilliseconds;
+}
+
+void TickPickMarker() {
+    if (markerCountdown == 0) return;
+    if (markerCountdown < kTickMilliseconds) markerCountdown = kTickMilliseconds;
+    markerCountdown -= kTickMilliseconds;
+    if (markerCountdown == 0) InvalidateWindow();
+}
