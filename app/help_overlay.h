@@ -24,6 +24,5 @@ void LayoutHelp();
 DWORD FitHelpImage(const BitmapImage* picture, LONG width, LONG height, LONG margin);
 // Left in the high 16 bits, top in the low 16 bits.
 DWORD CenterHelpImage(DWORD fitted, LONG width, LONG height);
-
-// The help screen, painted instead of the editor while help is shown.
+// The help screen, drawn instead of the editor while helpMode is set.
 void PaintHelp(HDC dc);

@@ -9,6 +9,13 @@ int SavePaletteFile();            // 1 when a file was written
 void OpenCommandLineFile();
 void OpenPaletteCommand();        // Palette>Open
 
+// Bytes in a palette of 256 red, green, blue triples.
+constexpr DWORD kTripleBytes = 768;
+
+// The whole file in a new block (the caller frees it with GlobalFree) and its
+// length in *size; null when it cannot be opened or read whole, or is empty.
+BYTE* ReadWholeFile(LPCSTR path, DWORD* size);
+
 void SwapTripleOrder(BYTE* triples);
 void DecodePplTriples(BYTE* triples);
 void EncodePplTriples(BYTE* triples);

@@ -1,0 +1,106 @@
+#include "app/help_overlay.h"
+
+#include "app/commands.h"
+#include "app/menus.h"
+#include "app/picture_records.h"
+#include "app/window_geometry.h"
+#include "app/window_proc.h"
+
+HelpArea helpArea;
+HelpImageRect helpImageRect;
+
+namespace {
+
+constexpr DWORD kFadeMilliseconds = 200;
+// Aspect ratios are fixed-point numbers with 16 fraction bits.
+constexpr DWORD kOne = 65536;
+
+UINT_PTR Popup(HMENU menu) { return reinterpret_cast<UINT_PTR>(menu); }
+
+}  // namespace
+
+void ToggleHelp() {
+    AnimateWindow(mainWindow, kFadeMilliseconds, AW_HIDE | AW_BLEND);
+    helpMode = helpMode ? 0 : 1;
+    ModifyMenuA(helpMenu, IDM_HELP, MF_BYCOMMAND | MF_STRING, IDM_HELP,
+                helpMode ? "Dismiss &Help" : "Show &Help");
+    LayoutHelp();
+    AnimateWindow(mainWindow, kFadeMilliseconds, AW_ACTIVATE | AW_BLEND);
+    InvalidateRect(mainWindow, nullptr, TRUE);
+}
+
+void SetHelpMenus() {
+    const UINT state = helpMode ? MF_GRAYED : 0;
+    ModifyMenuA(menuBar, 0, MF_BYPOSITION | MF_POPUP | state, Popup(paletteMenu), "&Palette");
+    ModifyMenuA(menuBar, 1, MF_BYPOSITION | MF_POPUP | state, Popup(oopsMenu), "&Oops");
+    ModifyMenuA(menuBar, 2, MF_BYPOSITION | MF_POPUP | state, Popup(viewMenu), "&View");
+}
+
+void LayoutHelp() {
+    SetHelpMenus();
+    if (!helpMode) {
+        ApplyFixedWindowSize();  // back at the place remembered on entering
+        return;
+    }
+    RememberWindowOrigin();
+
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    // Past the screen's edges, so that no frame shows.
+    SetWindowPos(mainWindow, HWND_TOP, -10, -10, desktop.right + 20, desktop.bottom + 40, 0);
+
+    // The client rectangle's corner taken as a screen point: the area reaches
+    // from the client's top-left to the screen's bottom-right.
+    RECT client;
+    GetClientRect(mainWindow, &client);
+    POINT corner{client.right, client.bottom};
+    ScreenToClient(mainWindow, &corner);
+    helpArea.width = corner.x;
+    helpArea.height = corner.y;
+
+    const LONG margin = HelpImage->height + 80 > helpArea.height ? 5 : 80;
+    const DWORD fitted = FitHelpImage(HelpImage, helpArea.width, helpArea.height, margin);
+    const DWORD position = CenterHelpImage(fitted, helpArea.width, helpArea.height);
+    helpImageRect.left = HIWORD(position);
+    helpImageRect.top = LOWORD(position);
+    helpImageRect.width = HIWORD(fitted);
+    helpImageRect.height = LOWORD(fitted);
+}
+
+DWORD FitHelpImage(const BitmapImage* picture, LONG width, LONG height, LONG margin) {
+    const DWORD w = static_cast<DWORD>(width);
+    const DWORD h = static_cast<DWORD>(height);
+    const DWORD m = static_cast<DWORD>(margin);
+    // An empty picture or area has nothing to fit (and nothing to divide by).
+    if (picture->height == 0 || h == 0) {
+        return 0;
+    }
+    const DWORD pictureAspect = static_cast<DWORD>(picture->width) * kOne / static_cast<DWORD>(picture->height);
+    const DWORD areaAspect = w * kOne / h;
+    DWORD fittedWidth;
+    DWORD fittedHeight;
+    if (areaAspect >= pictureAspect) {
+        fittedHeight = h - 2 * m;
+        fittedWidth = pictureAspect * fittedHeight / kOne;
+    } else {
+        if (pictureAspect == 0) {
+            return 0;
+        }
+        fittedWidth = w - 2 * m;
+        fittedHeight = fittedWidth * kOne / pictureAspect;
+    }
+    return (fittedWidth << 16) | (fittedHeight & 0xFFFF);
+}
+
+DWORD CenterHelpImage(DWORD fitted, LONG width, LONG height) {
+    const DWORD left = (static_cast<DWORD>(width) - HIWORD(fitted)) / 2;
+    const DWORD top = (static_cast<DWORD>(height) - LOWORD(fitted)) / 2;
+    return (left << 16) | (top & 0xFFFF);
+}
+
+void PaintHelp(HDC dc) {
+    DrawBitmap(dc, 0, 0, helpArea.width, helpArea.height, HelpBackdrop, 0, 0, 0, 0);
+    DrawBitmap(dc, static_cast<int>(helpImageRect.left), static_cast<int>(helpImageRect.top),
+               static_cast<int>(helpImageRect.width), static_cast<int>(helpImageRect.height), HelpImage, 0, 0, 0, 0);
+    DrawBitmap(dc, 10, 10, 100, 84, PickMarker, 0, 0, 0, 0);
+}

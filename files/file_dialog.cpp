@@ -1,0 +1,58 @@
+#include "files/file_dialog.h"
+
+#include <cstring>
+
+char fileNameBuffer[1024];
+char fileTitleBuffer[256];
+
+// Pairs of label and pattern, each zero-terminated; the literal's own zero
+// ends the list with an empty string.
+const char kOpenPaletteFilter[] =
+    "Supported Files\0*.ppl;*.pcx;*.bmp\0"
+    "Palette Files\0*.ppl\0"
+    "KE2 Screen Shots\0*.pcx\0"
+    "Bitmap Files\0*.bmp\0";
+const char kBitmapFilter[] = "Bitmap Files\0*.bmp\0";
+const char kSavePaletteFilter[] = "Palette Files\0*.ppl\0";
+
+// Built once and reused by every dialog, so the last path and the chosen
+// filter carry over from one dialog to the next.
+OPENFILENAMEA fileDialog = {
+    76,  // the record's classic size, without the trailing reserved and extended-flags fields
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    0,
+    1,
+    fileNameBuffer,
+    sizeof fileNameBuffer,
+    fileTitleBuffer,
+    sizeof fileTitleBuffer,
+    nullptr,
+    "Kestrane 2 Palette Editor",
+    OFN_OVERWRITEPROMPT | OFN_NOVALIDATE,
+    0,
+    0,
+    nullptr,
+    0,
+    nullptr,
+    nullptr,
+};
+
+void SetFileDialogOwner(HWND owner) { fileDialog.hwndOwner = owner; }
+
+BOOL AppendDefaultExtension(LPCSTR extension) {
+    if (fileDialog.nFileExtension != 0) {
+        return TRUE;
+    }
+    const std::size_t length = strnlen(fileNameBuffer, sizeof fileNameBuffer);
+    const std::size_t extensionLength = std::strlen(extension);
+    // The dot, the letters and the terminating zero must all fit.
+    if (length + 1 + extensionLength + 1 > sizeof fileNameBuffer) {
+        return FALSE;
+    }
+    fileNameBuffer[length] = '.';
+    std::memcpy(fileNameBuffer + length + 1, extension, extensionLength + 1);
+    return TRUE;
+}

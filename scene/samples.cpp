@@ -1,0 +1,114 @@
+#include "scene/samples.h"
+
+#include <algorithm>
+
+#include "app/menus.h"
+#include "app/picture_records.h"
+#include "app/window_proc.h"
+#include "files/file_dialog.h"
+#include "palette/propagation.h"
+#include "palette/undo_history.h"
+#include "scene/peons.h"
+#include "scene/view.h"
+
+BitmapImage* rememberedSample;
+
+namespace {
+
+// The preview picture's size: at most this much of a sample is shown.
+constexpr LONG kSceneWidth = 256;
+constexpr LONG kSceneHeight = 512;
+
+constexpr char kNotEightBit[] = "Not an 8 bit .BMP file";
+constexpr char kCannotWrite[] = "Could not write the file";
+constexpr char kNameTooLong[] = "The file name is too long";
+
+UINT_PTR Popup(HMENU menu) { return reinterpret_cast<UINT_PTR>(menu); }
+
+}  // namespace
+
+void ShowSample(BitmapImage* picture) {
+    bool fromFile = false;
+    if (picture == nullptr) {
+        fileDialog.lpstrFilter = kBitmapFilter;
+        if (!GetOpenFileNameA(&fileDialog)) {
+            return;
+        }
+        picture = LoadBitmapFile(fileNameBuffer);
+        // A file that is no usable bitmap at all (missing, truncated, empty
+        // picture) is refused as plainly as one of the wrong depth.
+        if (picture == nullptr) {
+            ShowError(kNotEightBit);
+            return;
+        }
+        if (picture->bitCount != 8) {
+            FreeBitmap(picture);
+            ShowError(kNotEightBit);
+            return;
+        }
+        fromFile = true;
+    }
+
+    // An empty or top-down picture has no rows to copy; a row shorter than the
+    // copied width would read into the next row or past the picture.
+    LONG width = std::min(picture->width, kSceneWidth);
+    const LONG height = std::min(picture->height, kSceneHeight);
+    if (width <= 0 || height <= 0 || picture->bitCount != 8) {
+        if (fromFile) {
+            FreeBitmap(picture);
+        }
+        ShowError(kNotEightBit);
+        return;
+    }
+    width = static_cast<LONG>(std::min<DWORD>(static_cast<DWORD>(width), picture->stride));
+
+    // The sample's bottom rows land at the top of the preview, upright; only
+    // indices are copied, so it shows in the working palette.
+    BlitIndexed(picture, 0, 0, width, height, SceneImage, 0, kSceneHeight - height, -1);
+
+    if (fromFile) {
+        FreeBitmap(rememberedSample);
+        rememberedSample = picture;
+    }
+
+    // Later restores of the scene bring back the sample, not the peons.
+    GlobalFree(SceneBackup);
+    SceneBackup = SnapshotImage(SceneImage);
+    peonsShown = 0;
+    ModifyMenuA(viewMenu, 0, MF_BYPOSITION | MF_POPUP | MF_GRAYED, Popup(peonsMenu), "&Peons");
+
+    skipNextInvalidate = 1;
+    ApplyWorkingPalette();
+    zoomShift = 0;
+    InvalidateWindow();
+}
+
+void RestoreDefaultScene() {
+    GlobalFree(SceneBackup);
+    RestoreImage(SceneImage, DefaultSceneSnapshot);
+    SceneBackup = SnapshotImage(SceneImage);
+    peonsShown = 1;
+    RenderPeons();
+    ModifyMenuA(viewMenu, 0, MF_BYPOSITION | MF_POPUP, Popup(peonsMenu), "&Peons");
+    // The view invalidation of RenderPeons repaints; no full-window redraw.
+    skipNextInvalidate = 1;
+    ApplyWorkingPalette();
+    zoomShift = 0;
+}
+
+void SaveView() {
+    fileDialog.lpstrFilter = kBitmapFilter;
+    fileDialog.lpstrDefExt = "bmp";
+    const BOOL chosen = GetSaveFileNameA(&fileDialog);
+    fileDialog.lpstrDefExt = nullptr;
+    if (!chosen) {
+        return;
+    }
+    if (!AppendDefaultExtension("bmp")) {
+        ShowError(kNameTooLong);
+    } else if (!SaveBitmapFile(fileNameBuffer, SceneImage)) {
+        ShowError(kCannotWrite);
+    }
+    // The palette counts as saved with the view, even when the write failed.
+    paletteModified = 0;
+}
