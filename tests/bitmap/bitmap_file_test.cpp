@@ -1,0 +1,237 @@
+// Loading and saving whole .bmp files, and refusing broken ones.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "bitmap/bitmap_image.h"
+#include "tests/bitmap/bmp_fixture.h"
+
+namespace {
+
+using namespace bmp_test;
+namespace fs = std::filesystem;
+
+class BitmapFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "k2pal-bitmap-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Write(const std::string& name, const std::vector<BYTE>& bytes) {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    static std::vector<BYTE> Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder_;
+};
+
+std::vector<BYTE> With32(std::vector<BYTE> bytes, std::size_t at, DWORD value) {
+    Put32(bytes, at, value);
+    return bytes;
+}
+
+std::vector<BYTE> With16(std::vector<BYTE> bytes, std::size_t at, DWORD value) {
+    Put16(bytes, at, value);
+    return bytes;
+}
+
+// Cut to `length` bytes, with bfSize saying so.
+std::vector<BYTE> CutTo(std::vector<BYTE> bytes, std::size_t length) {
+    bytes.resize(length);
+    if (length >= 6) {
+        Put32(bytes, kFileSizeAt, static_cast<DWORD>(length));
+    }
+    return bytes;
+}
+
+std::vector<BYTE> Appended(std::vector<BYTE> bytes, std::size_t extra) {
+    bytes.resize(bytes.size() + extra, 0x5A);
+    return bytes;
+}
+
+// A 50 x 42 8-bit file (3262 bytes) with a numbered colour table and pixels.
+std::vector<BYTE> EightBitFile() {
+    std::vector<BYTE> bytes = MakeBmp(50, 42, 8);
+    for (DWORD i = 0; i < 256; ++i) {
+        Put32(bytes, kColorTableAt + 4 * i, 0x00010101u * i);
+    }
+    for (std::size_t i = 1078; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<BYTE>(i * 7);
+    }
+    return bytes;
+}
+
+// An 8-bit file that says biClrUsed 16 and stores only 16 entries: the
+// 256-entry table it is taken to have runs into its pixels and past its end.
+std::vector<BYTE> ShortTableFile() {
+    std::vector<BYTE> bytes = EightBitFile();
+    bytes.erase(bytes.begin() + 54 + 64, bytes.begin() + 1078);
+    Put32(bytes, kFileSizeAt, static_cast<DWORD>(bytes.size()));
+    Put32(bytes, kOffBitsAt, 54 + 64);
+    Put32(bytes, kClrUsedAt, 16);
+    return bytes;
+}
+
+// A longer info header of `infoSize` bytes, with 4 more bytes of pixel room.
+std::vector<BYTE> LongHeaderFile(DWORD infoSize) {
+    std::vector<BYTE> bytes = Appended(EightBitFile(), 4);
+    Put32(bytes, kFileSizeAt, static_cast<DWORD>(bytes.size()));
+    Put32(bytes, kInfoSizeAt, infoSize);
+    return bytes;
+}
+
+struct FileCase {
+    const char* name;
+    std::vector<BYTE> bytes;
+    bool loads;
+};
+
+std::vector<FileCase> FileCases() {
+    const std::vector<BYTE> eight = EightBitFile();
+    const std::vector<BYTE> tiny = MakeBmp(1, 1, 24);  // 58 bytes
+    return {
+        {"valid 8 bit 50x42", eight, true},
+        {"valid 24 bit 1x1 of 58 bytes", tiny, true},
+        {"valid 4 bit 3x2", MakeBmp(3, 2, 4), true},
+        {"valid 1 bit 9x3", MakeBmp(9, 3, 1), true},
+        {"valid 32 bit 2x2", MakeBmp(2, 2, 32), true},
+        {"bytes after bfSize", Appended(eight, 10), true},
+        {"info header of 44 bytes", LongHeaderFile(44), true},
+
+        {"54 bytes", CutTo(tiny, 54), false},
+        {"55 bytes: length test passes, the row does not fit", CutTo(tiny, 55), false},
+        {"57 bytes: last row shorter than its padding", CutTo(tiny, 57), false},
+        {"headers cut short", CutTo(eight, 40), false},
+        {"colour table cut short", With32(CutTo(MakeBmp(1, 1, 8), 54 + 512), kOffBitsAt, 54 + 508), false},
+        {"16-entry table where 256 are taken", ShortTableFile(), false},
+        {"last row one byte short", CutTo(eight, 3261), false},
+        {"info header of 42 bytes", LongHeaderFile(42), false},
+        {"info header of 48 bytes pushes rows past the end", LongHeaderFile(48), false},
+        {"info header of 12 bytes", With32(eight, kInfoSizeAt, 12), false},
+        {"huge info header", With32(eight, kInfoSizeAt, 0xFFFFFFF0u), false},
+        {"bfSize beyond the file", With32(eight, kFileSizeAt, 3263), false},
+        {"bfSize of 4 GB", With32(eight, kFileSizeAt, 0xFFFFFFFFu), false},
+        {"bfOffBits above bfSize", With32(eight, kOffBitsAt, 3263), false},
+        {"bfOffBits above bfSize, one row", With32(tiny, kOffBitsAt, 59), false},
+        {"bfOffBits leaves rows shorter than the width", With32(eight, kOffBitsAt, 1078 + 42), false},
+        {"height 0", With32(eight, kHeightAt, 0), false},
+        {"negative height (top-down)", With32(eight, kHeightAt, static_cast<DWORD>(-42)), false},
+        {"height too large for the data", With32(eight, kHeightAt, 0x7FFFFFFF), false},
+        {"width 0", With32(eight, kWidthAt, 0), false},
+        {"negative width", With32(eight, kWidthAt, static_cast<DWORD>(-50)), false},
+        {"width wider than a row", With32(eight, kWidthAt, 53), false},
+        {"width overflowing 32 bits", With32(eight, kWidthAt, 0x7FFFFFFF), false},
+        {"bit count 0", With16(eight, kBitCountAt, 0), false},
+        {"bit count 2", With16(eight, kBitCountAt, 2), false},
+        {"bit count 48", With16(eight, kBitCountAt, 48), false},
+        {"bit count 0xFFFF", With16(eight, kBitCountAt, 0xFFFF), false},
+        {"not BM", With16(eight, kTypeAt, 'P' | ('M' << 8)), false},
+    };
+}
+
+TEST_F(BitmapFileTest, LoadsSoundFilesAndRefusesBrokenOnes) {
+    int n = 0;
+    for (const FileCase& c : FileCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("case" + std::to_string(n++) + ".bmp", c.bytes);
+        EXPECT_EQ(ValidateFileImage(c.bytes.data(), static_cast<DWORD>(c.bytes.size())), c.loads);
+        BitmapImage* image = LoadBitmapFile(path.c_str());
+        EXPECT_EQ(image != nullptr, c.loads);
+        if (image == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(image->fileSize, Get32(c.bytes.data(), kFileSizeAt));
+        EXPECT_EQ(image->width, static_cast<LONG>(Get32(c.bytes.data(), kWidthAt)));
+        EXPECT_EQ(image->height, static_cast<LONG>(Get32(c.bytes.data(), kHeightAt)));
+        EXPECT_EQ(std::vector<BYTE>(image->fileImage, image->fileImage + image->fileSize),
+                  std::vector<BYTE>(c.bytes.begin(), c.bytes.begin() + image->fileSize));
+        FreeBitmap(image);
+    }
+}
+
+TEST_F(BitmapFileTest, Loaded8BitFileReadsAsItsHeadersSay) {
+    const std::vector<BYTE> bytes = EightBitFile();
+    BitmapImage* image = LoadBitmapFile(Write("eight.bmp", bytes).c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->bitCount, 8u);
+    EXPECT_EQ(image->stride, 52u);
+    EXPECT_EQ(GetColor(image, 200), 0x00C8C8C8u);
+    EXPECT_EQ(GetPixelIndex(image, 3, 2), bytes[PixelAt(50, 3, 2)]);
+    EXPECT_EQ(GetPixelIndex(image, 49, 41), bytes[PixelAt(50, 49, 41)]);
+    FreeBitmap(image);
+}
+
+TEST_F(BitmapFileTest, ValidationLooksOnlyAtTheBytesItIsGiven) {
+    const std::vector<BYTE> bytes = EightBitFile();
+    EXPECT_TRUE(ValidateFileImage(bytes.data(), 3262));
+    EXPECT_FALSE(ValidateFileImage(bytes.data(), 3261));
+    EXPECT_FALSE(ValidateFileImage(bytes.data(), 53));
+    EXPECT_FALSE(ValidateFileImage(nullptr, 3262));
+}
+
+TEST_F(BitmapFileTest, MissingFileGivesNull) {
+    EXPECT_EQ(LoadBitmapFile((folder_ / "absent.bmp").c_str()), nullptr);
+    EXPECT_EQ(LoadBitmapFile(folder_.c_str()), nullptr);  // a folder is no file
+}
+
+TEST_F(BitmapFileTest, SaveWritesExactlyTheFileImageOverAnyOldFile) {
+    // bfSize 3262, 10 bytes more in the file: only bfSize bytes go back out.
+    const std::vector<BYTE> bytes = Appended(EightBitFile(), 10);
+    BitmapImage* image = LoadBitmapFile(Write("in.bmp", bytes).c_str());
+    ASSERT_NE(image, nullptr);
+    SetColor(image, 1, 0x00ABCDEFu);
+
+    const std::string out = Write("out.bmp", std::vector<BYTE>(5000, 0x33));
+    EXPECT_EQ(SaveBitmapFile(out.c_str(), image), TRUE);
+    std::vector<BYTE> expected(bytes.begin(), bytes.begin() + 3262);
+    Put32(expected, kColorTableAt + 4, 0x00ABCDEFu);
+    EXPECT_EQ(Read(out), expected);
+    FreeBitmap(image);
+
+    BitmapImage* again = LoadBitmapFile(out.c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetColor(again, 1), 0x00ABCDEFu);
+    FreeBitmap(again);
+}
+
+TEST_F(BitmapFileTest, SaveThatCannotCreateTheFileReportsFailure) {
+    std::vector<BYTE> bytes = MakeBmp(4, 4, 24);
+    TestPicture picture(bytes);
+    const fs::path target = folder_ / "no-such-folder" / "out.bmp";
+    EXPECT_EQ(SaveBitmapFile(target.c_str(), picture.get()), FALSE);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(BitmapFileTest, SaveThatCannotWriteEverythingReportsFailure) {
+    // A file size limit makes the write itself fail after the file was created.
+    TestPicture picture(EightBitFile());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BOOL result = SaveBitmapFile((folder_ / "big.bmp").c_str(), picture.get());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, FALSE);
+}
+
+}  // namespace
