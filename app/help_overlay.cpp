@@ -58,13 +58,17 @@ void LayoutHelp() {
     helpArea.width = corner.x;
     helpArea.height = corner.y;
 
-    const LONG margin = HelpImage->height + 80 > helpArea.height ? 5 : 80;
+    const LONG margin = HelpMargin(HelpImage, helpArea.height);
     const DWORD fitted = FitHelpImage(HelpImage, helpArea.width, helpArea.height, margin);
     const DWORD position = CenterHelpImage(fitted, helpArea.width, helpArea.height);
     helpImageRect.left = HIWORD(position);
     helpImageRect.top = LOWORD(position);
     helpImageRect.width = HIWORD(fitted);
     helpImageRect.height = LOWORD(fitted);
+}
+
+LONG HelpMargin(const BitmapImage* picture, LONG areaHeight) {
+    return picture->height + 80 > areaHeight ? 5 : 80;
 }
 
 DWORD FitHelpImage(const BitmapImage* picture, LONG width, LONG height, LONG margin) {

@@ -20,6 +20,9 @@ extern HelpImageRect helpImageRect;
 void ToggleHelp();
 void SetHelpMenus();
 void LayoutHelp();
+// The space kept around the help picture: 80, or 5 when the area is too low
+// to keep 80 above and below it.
+LONG HelpMargin(const BitmapImage* picture, LONG areaHeight);
 // Fitted width in the high 16 bits, height in the low 16 bits.
 DWORD FitHelpImage(const BitmapImage* picture, LONG width, LONG height, LONG margin);
 // Left in the high 16 bits, top in the low 16 bits.
