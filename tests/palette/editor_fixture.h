@@ -1,0 +1,111 @@
+// The built-in pictures parsed into their records once per test program, a
+// plain main window whose repaint requests can be read, fresh menus, and the
+// palette state put back to the start before every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/menus.h"
+#include "app/picture_records.h"
+#include "app/window_geometry.h"
+#include "palette/entry_edits.h"
+#include "palette/propagation.h"
+#include "palette/swatch_grid.h"
+#include "palette/undo_history.h"
+#include "platform/core/core.h"
+#include "platform/headless/headless.h"
+#include "scene/peons.h"
+
+namespace palette_test {
+
+inline DWORD Rgb(DWORD red, DWORD green, DWORD blue) { return (red << 16) | (green << 8) | blue; }
+
+inline std::vector<DWORD> WorkingPalette() {
+    std::vector<DWORD> palette(256);
+    for (int i = 0; i < 256; ++i) {
+        palette[i] = GetColor(SwatchImage, i);
+    }
+    return palette;
+}
+
+inline std::vector<DWORD> SceneColors() {
+    std::vector<DWORD> colors(256);
+    for (int i = 0; i < 256; ++i) {
+        colors[i] = GetColor(SceneImage, i);
+    }
+    return colors;
+}
+
+inline const core::MenuItem* FindItem(HMENU menu, UINT id) {
+    for (const core::MenuItem& item : *core::GetMenuItems(menu)) {
+        if (item.id == id) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::ResetForTesting();
+        headless::Reset();
+        BuildMenus();
+        WNDCLASSEXA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "PaletteTestWindow";
+        RegisterClassExA(&windowClass);
+        mainWindow = CreateWindowExA(0, windowClass.lpszClassName, "", WS_CAPTION, 0, 0, kWindowWidth,
+                                     kWindowHeight, nullptr, menuBar, nullptr, nullptr);
+
+        // The pictures are the program's static data: parse them once, so
+        // DefaultPalette is always the untouched built-in palette.
+        if (SwatchImage == nullptr) {
+            CreatePictureRecords();
+            BuildPeonVariants();
+        }
+        SetColorTable(SwatchImage, DefaultPalette);
+        RestoreImage(SceneImage, DefaultSceneSnapshot);
+        GlobalFree(SceneBackup);
+        SceneBackup = SnapshotImage(SceneImage);
+        peonsShown = 1;
+        RenderPeons();
+
+        HistoryInit(0, 65536, UpdateUndoMenu);
+        undoSuppressed = 0;
+        paletteModified = 0;
+        selectedEntry = -1;
+        skipNextInvalidate = 0;
+        copiedColor = kNoCopiedColor;
+        pasteEnabled = 0;
+        spreadPending = 0;
+        Validate();
+    }
+
+    void TearDown() override { HistoryClear(); }
+
+    // Marks the window painted, so the next repaint request stands alone.
+    static void Validate() {
+        PAINTSTRUCT paint;
+        BeginPaint(mainWindow, &paint);
+        EndPaint(mainWindow, &paint);
+    }
+
+    // The rectangle waiting to be painted, or an empty one.
+    static RECT PendingRect() {
+        RECT update{};
+        bool erase = false;
+        if (!core::PendingUpdate(mainWindow, &update, &erase)) {
+            return RECT{};
+        }
+        return update;
+    }
+};
+
+inline bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace palette_test
