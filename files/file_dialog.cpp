@@ -40,8 +40,6 @@ OPENFILENAMEA fileDialog = {
     nullptr,
 };
 
-void SetFileDialogOwner(HWND owner) { fileDialog.hwndOwner = owner; }
-
 BOOL AppendDefaultExtension(LPCSTR extension) {
     if (fileDialog.nFileExtension != 0) {
         return TRUE;

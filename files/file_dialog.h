@@ -11,10 +11,6 @@ extern const char kOpenPaletteFilter[];
 extern const char kBitmapFilter[];
 extern const char kSavePaletteFilter[];
 
-// The record is the program's one note of the main window; set once the
-// window's creation returns.
-void SetFileDialogOwner(HWND owner);
-
 // Adds "." and the three letters to the chosen name when the dialog reported
 // no extension. FALSE (and the name untouched) when the name has no room for
 // them: the caller must not write a file under a name it did not mean.
