@@ -114,4 +114,47 @@ bool HasPendingWork();
 bool QuitPosted();
 int QuitCode();
 
+// ------------------------------------------------------------ arguments
+
+// Arguments travel as UTF-16 the way the system's command line does: valid
+// UTF-8 becomes UTF-16, and every byte that is not part of valid UTF-8
+// becomes the lone surrogate U+DC00 + byte (0x80..0xFF give U+DC80..U+DCFF).
+// A double quote inside the program's own path (argv[0]), which the command
+// line cannot quote, travels as U+DC22. NarrowArgument undoes all of it, so
+// any byte string comes back exactly.
+std::u16string WidenArgument(const std::string& bytes);
+std::string NarrowArgument(const WCHAR* argument);
+
+// ------------------------------------------------------------ resources
+
+// What LoadImageA gives for icon resource 1 and LoadCursorA for IDC_ARROW;
+// the backend recognises them in WindowInfo::icon and the class record.
+HICON ProgramIcon();
+HCURSOR ArrowCursor();
+
+// The colour of the COLOR_BTNFACE + 1 class brush.
+constexpr DWORD kButtonFaceColor = 0xF0F0F0;
+
+// -------------------------------------------------------------- drawing
+
+// A device context over a caller's framebuffer, clipped to the whole of it,
+// for drawing outside a window's paint (tests, benchmarks, screenshots).
+HDC CreateFramebufferDC(Framebuffer* framebuffer);
+void SetDeviceClip(HDC dc, const RECT& clip);
+void DeleteFramebufferDC(HDC dc);
+
+// The stretch mode the last painting device context had at EndPaint.
+int LastStretchMode();
+
+// The window's pending update rectangle (client coordinates) and whether it
+// asks for erasing; false when nothing waits to be painted.
+bool PendingUpdate(HWND window, RECT* update, bool* erase);
+
+// ---------------------------------------------------------------- tests
+
+// Forgets every window, class, menu, timer, posted message, key and the
+// quit request, as at process start. For unit tests that share one process;
+// handles made before become invalid.
+void ResetForTesting();
+
 }  // namespace core

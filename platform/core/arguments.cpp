@@ -1,0 +1,302 @@
+// The process's command line: the argument bytes become one UTF-16 command
+// line quoted the way CommandLineToArgvW splits it again, and the split
+// arguments come back to the very same bytes through NarrowArgument.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/core/state.h"
+
+namespace {
+
+std::vector<std::string> processArguments;
+bool argumentsGiven = false;
+std::u16string commandLine;
+bool commandLineBuilt = false;
+
+constexpr char16_t kQuotedQuote = 0xDC22;  // a '"' inside argv[0]; see core.h
+
+// Without SetProcessArguments, the arguments the process was started with.
+std::vector<std::string> StartArguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        const std::size_t end = all.find('\0', start);
+        result.push_back(all.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return result;
+}
+
+bool IsBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
+
+// argv[0] follows its own rule: quoted or not, it has no escapes, so only
+// blanks need the quotes and a quote itself cannot appear.
+void AppendProgramPath(std::u16string& line, const std::string& path) {
+    std::u16string wide = core::WidenArgument(path);
+    bool needsQuotes = wide.empty();
+    for (char16_t& unit : wide) {
+        if (unit == u'"') unit = kQuotedQuote;
+        if (IsBlank(unit)) needsQuotes = true;
+    }
+    if (needsQuotes) line += u'"';
+    line += wide;
+    if (needsQuotes) line += u'"';
+}
+
+// The documented rules backwards: quotes around arguments with blanks (and
+// empty ones), backslashes doubled before a quote, quotes escaped.
+void AppendArgument(std::u16string& line, const std::string& argument) {
+    const std::u16string wide = core::WidenArgument(argument);
+    bool needsQuotes = wide.empty();
+    for (char16_t unit : wide) {
+        if (IsBlank(unit) || unit == u'"') needsQuotes = true;
+    }
+    if (!needsQuotes) {
+        line += wide;
+        return;
+    }
+    line += u'"';
+    std::size_t backslashes = 0;
+    for (char16_t unit : wide) {
+        if (unit == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (unit == u'"') {
+            line.append(backslashes * 2 + 1, u'\\');
+        } else {
+            line.append(backslashes, u'\\');
+        }
+        backslashes = 0;
+        line += unit;
+    }
+    line.append(backslashes * 2, u'\\');  // they stand before the closing quote
+    line += u'"';
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Length of the valid UTF-8 sequence at `p` (1..4), or 0 when the byte
+// there does not start one: overlong forms, surrogates and values above
+// U+10FFFF are not valid.
+int ValidSequenceLength(const unsigned char* p, std::size_t left, char32_t* code) {
+    const unsigned char lead = p[0];
+    if (lead < 0x80) {
+        *code = lead;
+        return 1;
+    }
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < static_cast<std::size_t>(length)) return 0;
+    if (p[1] < low || p[1] > high) return 0;
+    for (int i = 2; i < length; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    }
+    char32_t value = lead & (0xFF >> (length + 1));
+    for (int i = 1; i < length; ++i) value = (value << 6) | (p[i] & 0x3F);
+    *code = value;
+    return length;
+}
+
+}  // namespace
+
+namespace core {
+
+void SetProcessArguments(const std::vector<std::string>& arguments) {
+    processArguments = arguments;
+    argumentsGiven = true;
+    commandLineBuilt = false;
+}
+
+std::u16string WidenArgument(const std::string& bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        char32_t code = 0;
+        const int length = ValidSequenceLength(p, left, &code);
+        if (length == 0) {
+            out += static_cast<char16_t>(0xDC00 + *p);
+            ++p;
+            --left;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (code >> 10));
+            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+        p += length;
+        left -= static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+std::string NarrowArgument(const WCHAR* argument) {
+    std::string out;
+    if (argument == nullptr) return out;
+    for (const WCHAR* p = argument; *p != 0; ++p) {
+        const char32_t unit = *p;
+        if (unit >= 0xD800 && unit <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (p[1] - 0xDC00));
+            ++p;
+        } else if (unit >= 0xDC01 && unit <= 0xDCFF) {
+            out += static_cast<char>(unit - 0xDC00);  // a byte carried as itself
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            AppendUtf8(out, 0xFFFD);  // never made by WidenArgument
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+}  // namespace core
+
+namespace core::state {
+
+std::u16string WidenBytes(const std::string& bytes) { return core::WidenArgument(bytes); }
+
+}  // namespace core::state
+
+LPWSTR GetCommandLineW() {
+    if (!commandLineBuilt) {
+        const std::vector<std::string> arguments = argumentsGiven ? processArguments : StartArguments();
+        commandLine.clear();
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            if (i == 0) {
+                AppendProgramPath(commandLine, arguments[0]);
+            } else {
+                commandLine += u' ';
+                AppendArgument(commandLine, arguments[i]);
+            }
+        }
+        commandLineBuilt = true;
+    }
+    return commandLine.data();
+}
+
+LPWSTR* CommandLineToArgvW(LPCWSTR line, int* count) {
+    std::vector<std::u16string> arguments;
+    const WCHAR* p = line != nullptr ? line : u"";
+
+    if (*p == 0) {
+        // An empty command line stands for the program alone.
+        std::string self;
+        if (char* path = realpath("/proc/self/exe", nullptr)) {
+            self = path;
+            std::free(path);
+        }
+        arguments.push_back(core::WidenArgument(self));
+    } else {
+        // The program's path: up to the closing quote, or up to the first blank.
+        std::u16string first;
+        if (*p == u'"') {
+            ++p;
+            while (*p != 0 && *p != u'"') first += *p++;
+            if (*p == u'"') ++p;
+        } else {
+            while (*p != 0 && !IsBlank(*p)) first += *p++;
+        }
+        arguments.push_back(first);
+
+        for (;;) {
+            while (IsBlank(*p)) ++p;
+            if (*p == 0) break;
+            std::u16string argument;
+            bool quoted = false;
+            while (*p != 0 && (quoted || !IsBlank(*p))) {
+                if (*p == u'\\') {
+                    std::size_t backslashes = 0;
+                    while (*p == u'\\') {
+                        ++backslashes;
+                        ++p;
+                    }
+                    if (*p == u'"') {
+                        // 2n backslashes: n of them and a quote that opens or
+                        // closes; 2n + 1: n of them and a literal quote.
+                        argument.append(backslashes / 2, u'\\');
+                        if (backslashes % 2 == 1) {
+                            argument += u'"';
+                            ++p;
+                        }
+                    } else {
+                        argument.append(backslashes, u'\\');
+                    }
+                    continue;
+                }
+                if (*p == u'"') {
+                    if (quoted && p[1] == u'"') {
+                        argument += u'"';  // "" inside quotes: a literal quote
+                        p += 2;
+                        continue;
+                    }
+                    quoted = !quoted;
+                    ++p;
+                    continue;
+                }
+                argument += *p++;
+            }
+            arguments.push_back(argument);
+        }
+    }
+
+    // One block: the pointer array (null-terminated), then the strings.
+    std::size_t units = 0;
+    for (const auto& argument : arguments) units += argument.size() + 1;
+    const std::size_t pointerBytes = (arguments.size() + 1) * sizeof(LPWSTR);
+    auto* block = static_cast<unsigned char*>(std::malloc(pointerBytes + units * sizeof(WCHAR)));
+    if (block == nullptr) {
+        if (count != nullptr) *count = 0;
+        return nullptr;
+    }
+    auto** pointers = reinterpret_cast<LPWSTR*>(block);
+    auto* strings = reinterpret_cast<WCHAR*>(block + pointerBytes);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        pointers[i] = strings;
+        std::memcpy(strings, arguments[i].c_str(), (arguments[i].size() + 1) * sizeof(WCHAR));
+        strings += arguments[i].size() + 1;
+    }
+    pointers[arguments.size()] = nullptr;
+    if (count != nullptr) *count = static_cast<int>(arguments.size());
+    return pointers;
+}

@@ -1,0 +1,14 @@
+// Back to the state at process start, for unit tests sharing one process.
+#include "platform/core/state.h"
+
+namespace core {
+
+void ResetForTesting() {
+    state::ClearLoopState();
+    state::ClearPaintState();
+    state::ClearInputState();
+    state::ClearMenus();
+    state::ClearWindows();
+}
+
+}  // namespace core
