@@ -2,4 +2,11 @@
 // arguments to the platform and calls it; it never returns.
 #pragma once
 
+#include "platform/win32.h"
+
 [[noreturn]] void EditorMain();
+
+// Start-up up to the message loop: arguments, window class, menus, and the
+// main window with all its creation work. Used by EditorMain, and by the
+// benchmarks that paint the editor without running its loop.
+HWND CreateMainWindow();

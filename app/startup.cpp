@@ -28,7 +28,7 @@ void RegisterMainWindowClass(HINSTANCE module) {
 
 }  // namespace
 
-void EditorMain() {
+HWND CreateMainWindow() {
     argumentBlock = BuildArgv();
     HINSTANCE module = GetModuleHandleA(nullptr);
     RegisterMainWindowClass(module);
@@ -42,7 +42,11 @@ void EditorMain() {
     fileDialog.hwndOwner = window;
     helpMode = 0;
     commandInProgress = 0;
+    return window;
+}
 
+void EditorMain() {
+    CreateMainWindow();
     ShowWindow(mainWindow, SW_SHOWNORMAL);
 
     MSG message;
