@@ -34,13 +34,10 @@ void Sleep(DWORD milliseconds) { headless::AdvanceClock(milliseconds); }
 // The period is fixed by the driver's ticks; nothing to arm here.
 void TimerSet(UINT) {}
 
-BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags) {
+// The fade takes its time but dispatches nothing; the core shows or hides
+// the window around it.
+BOOL AnimateWindow(HWND, DWORD milliseconds, DWORD) {
     headless::AdvanceClock(milliseconds);
-    if (flags & AW_HIDE) {
-        ::ShowWindow(window, SW_HIDE);
-    } else if (flags & AW_ACTIVATE) {
-        ::ShowWindow(window, SW_SHOW);
-    }
     return TRUE;
 }
 

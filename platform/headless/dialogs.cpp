@@ -54,15 +54,8 @@ Answer TakeAnswer(DialogKind kind, const std::string& description) {
     return answer;
 }
 
-// While a modal dialog is open the system keeps dispatching the timer.
-class ModalScope {
-public:
-    ModalScope() { core::EnterModal(); }
-    ~ModalScope() { core::LeaveModal(); }
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
-};
-
+// The core holds the modal state while a dialog is open; the timer keeps
+// being dispatched meanwhile, as the system's modal loops do.
 void LetTimePass(int ticks) {
     for (int i = 0; i < ticks; ++i) {
         headless::Tick();
@@ -104,10 +97,7 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, DialogKind kind) {
                               " file dialog " + Quoted(shown.title) + " (initial name " +
                               Quoted(shown.initialFile) + ")";
     Answer answer = TakeAnswer(kind, description);
-    {
-        ModalScope modal;
-        LetTimePass(answer.ticksWhileOpen);
-    }
+    LetTimePass(answer.ticksWhileOpen);
     if (answer.cancel) {
         return FALSE;
     }
@@ -236,7 +226,6 @@ int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
         headless::internal::Fail(description + " was answered with " + ButtonName(answer.button) +
                                  ", a button it does not have");
     }
-    ModalScope modal;
     LetTimePass(answer.ticksWhileOpen);
     return answer.button;
 }
@@ -252,10 +241,7 @@ BOOL ChooseColor(CHOOSECOLORA* dialog) {
         lastColorStart.reset();
     }
     Answer answer = TakeAnswer(DialogKind::Color, "a colour chooser");
-    {
-        ModalScope modal;
-        LetTimePass(answer.ticksWhileOpen);
-    }
+    LetTimePass(answer.ticksWhileOpen);
     if (answer.cancel) {
         return FALSE;
     }
@@ -266,10 +252,7 @@ BOOL ChooseColor(CHOOSECOLORA* dialog) {
 UINT TrackPopupMenu(HMENU menu, int x, int y, HWND) {
     lastPopupPosition = POINT{x, y};
     Answer answer = TakeAnswer(DialogKind::Popup, "a popup menu");
-    {
-        ModalScope modal;
-        LetTimePass(answer.ticksWhileOpen);
-    }
+    LetTimePass(answer.ticksWhileOpen);
     if (answer.cancel) {
         return 0;
     }

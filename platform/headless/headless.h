@@ -60,6 +60,7 @@ struct Answer {
     int button = IDOK;                // Message: IDOK, IDYES, IDNO or IDCANCEL
     std::string label;                // Popup: the item's label without '&'
     int ticksWhileOpen = 0;           // timer periods that pass before the answer is given
+    int sourceLine = 0;               // where the driver queued it, for its messages
 };
 
 void QueueAnswer(const Answer& answer);

@@ -1,0 +1,3 @@
+#include "platform/headless/scenario/runner.h"
+
+int main(int argc, char** argv) { return scenario::Run(argc, argv); }
