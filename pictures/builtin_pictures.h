@@ -25,5 +25,9 @@ enum BuiltinPictureId {
 
 extern const BuiltinPicture builtinPictures[kBuiltinPictureCount];
 
+// One past the last byte each picture occupies in the program's data, to
+// check that every file image is included whole.
+extern const BYTE* const builtinPictureEnds[kBuiltinPictureCount];
+
 // Team group g of the peons is drawn in palette indices teamColourTable[4g .. 4g+3].
 extern const BYTE TeamColourTable[32];

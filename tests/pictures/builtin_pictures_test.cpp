@@ -1,0 +1,267 @@
+// The built-in pictures as the program carries them: headers, sizes, colour
+// tables and the pixel layouts the editor relies on, read straight from the
+// embedded bytes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "pictures/builtin_pictures.h"
+
+namespace {
+
+std::uint32_t U16(const BYTE* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
+std::uint32_t U32(const BYTE* p) { return U16(p) | U16(p + 2) << 16; }
+
+const BYTE* Image(BuiltinPictureId id) { return builtinPictures[id].fileImage; }
+std::uint32_t TableEntry(BuiltinPictureId id, int k) { return U32(Image(id) + 54 + 4 * k); }
+
+// Pixel index at column x and stored row y (row 0 is the bottom as seen).
+int StoredPixel(BuiltinPictureId id, int x, int y) {
+    const BYTE* p = Image(id);
+    const std::uint32_t off = U32(p + 10);
+    const std::uint32_t stride = (U32(p + 2) - off) / U32(p + 22);
+    return p[off + y * stride + x];
+}
+// The same, with rows counted from the top as seen.
+int SeenPixel(BuiltinPictureId id, int x, int row) {
+    return StoredPixel(id, x, int(U32(Image(id) + 22)) - 1 - row);
+}
+
+constexpr std::array<std::uint32_t, 256> kDefaultPalette = {
+    0x000000, 0x0094FC, 0xFCD000, 0xFF0000, 0x0000FC, 0x0000FC, 0x0000FC, 0x0000FC,  // 0
+    0x0000FC, 0x0000FC, 0x924545, 0x0000FC, 0xFCFC48, 0xE4CC28, 0xCCA010, 0xB47400,  // 8
+    0x002400, 0x002C00, 0x143400, 0x0C4004, 0x244804, 0x28540C, 0x2C5C10, 0x3C6414,  // 16
+    0x4C6C1C, 0x5C7828, 0x6C8030, 0x808C3C, 0x004C00, 0x002054, 0x00285C, 0x002C64,  // 24
+    0x003068, 0x043470, 0x043874, 0x084478, 0x105080, 0x185C88, 0x0C4880, 0x08447C,  // 32
+    0x084078, 0x043874, 0x043874, 0x043874, 0x043874, 0x084078, 0x0C487C, 0x0C4C80,  // 40
+    0x105084, 0x185C8C, 0x246C94, 0x1C608C, 0x145888, 0x105084, 0x3C2004, 0x482808,  // 48
+    0x583410, 0xFC042C, 0xFC042C, 0x005400, 0x106004, 0x3C7034, 0x4C7C1C, 0x80A038,  // 56
+    0x040404, 0x101010, 0x181818, 0x242424, 0x303030, 0x3C3C3C, 0x484848, 0x505050,  // 64
+    0x5C5C5C, 0x686868, 0x747474, 0x7C7C7C, 0x888888, 0x949494, 0xA0A0A0, 0xACACAC,  // 72
+    0x004400, 0x181400, 0x241C00, 0x302000, 0x402C00, 0x503000, 0x603800, 0x6C4000,  // 80
+    0x744404, 0x784C00, 0x7C5408, 0x886018, 0x906C28, 0x987C3C, 0xA0844C, 0x003C00,  // 88
+    0x141414, 0x1C1C1C, 0x282828, 0x343434, 0x404040, 0x4C4C4C, 0x585858, 0x646464,  // 96
+    0x6C6C6C, 0x787878, 0x848484, 0x909090, 0x9C9C9C, 0xA8A8A8, 0xB4B4B4, 0xC0C0C0,  // 104
+    0xCCCCCC, 0xD8D8D8, 0x443434, 0x544440, 0x685450, 0x786460, 0x8C7870, 0x9C8880,  // 112
+    0xB09C90, 0xC0B0A4, 0xD4C4B4, 0x304858, 0x445C6C, 0x5C7480, 0x7C8C94, 0x909CA4,  // 120
+    0x241400, 0x2C1800, 0x342000, 0x3C2404, 0x482C04, 0x503008, 0x58380C, 0x644014,  // 128
+    0x6C4C18, 0x78581C, 0x806024, 0x8C6C28, 0x947830, 0xA08438, 0xA89440, 0xB4A048,  // 136
+    0x183400, 0x1C4000, 0x244C00, 0x285800, 0x306404, 0x347004, 0x3C8008, 0x4C8810,  // 144
+    0x5C9414, 0x6CA018, 0x7CAC20, 0x90B828, 0x743414, 0x9C4814, 0xC46418, 0xF08414,  // 152
+    0x180000, 0x2C0000, 0x440000, 0x5C0000, 0x740000, 0x880000, 0xA00000, 0xB80000,  // 160
+    0xD00000, 0x603810, 0x744C1C, 0x886428, 0x9C7C3C, 0xB49054, 0xCCA874, 0xE8C498,  // 168
+    0x000024, 0x000030, 0x000440, 0x000C4C, 0x00185C, 0x002870, 0x043478, 0x0C4084,  // 176
+    0x185090, 0x246098, 0x3470A4, 0x4480B0, 0xFCF458, 0xFCB438, 0xFC6018, 0xFC0000,  // 184
+    0x5C3000, 0x684000, 0x785004, 0x886408, 0x98780C, 0xA88C10, 0xBCA414, 0xD0C01C,  // 192
+    0xF4E020, 0xFC0000, 0xB00000, 0x0094FC, 0xFCD000, 0xFC0000, 0x0000FC, 0x00FC00,  // 200
+    0xA40000, 0x7C0000, 0x5C0400, 0x440400, 0x0C48CC, 0x0428A0, 0x001474, 0x00044C,  // 208
+    0x2CB494, 0x14845C, 0x04542C, 0x00280C, 0x9848B0, 0x742C84, 0x501858, 0x2C082C,  // 216
+    0xF88C14, 0xC86010, 0x983C10, 0x6C200C, 0x28283C, 0x1C1C2C, 0x141420, 0x0C0C14,  // 224
+    0xE0E0E0, 0x9898B4, 0x545480, 0x24284C, 0x684014, 0x7C5820, 0x907030, 0x000000,  // 232
+    0x185CA0, 0x043478, 0x105084, 0x186C8C, 0x1C80E4, 0xA88448, 0xFCF8F0, 0xA0A0A4,  // 240
+    0x808080, 0xFC0000, 0x00FC00, 0xFCFC00, 0x0000FC, 0xFC00FC, 0x00FCFC, 0xFCFCFC,  // 248
+};
+
+std::uint32_t SceneEntry(int k) {
+    static const std::uint32_t kDifferences[][2] = {
+        {3, 0x00FF00},   {10, 0xCC2828},  {38, 0x043874},  {39, 0x043874},  {40, 0x043874},
+        {42, 0x084078},  {43, 0x0C487C},  {44, 0x0C4C80},  {45, 0x0C4880},  {46, 0x08447C},
+        {47, 0x084078},  {48, 0x185C8C},  {49, 0x246C94},  {50, 0x1C608C},  {51, 0x145888},
+        {52, 0x105084},  {53, 0x3C2004},  {54, 0x482808},  {55, 0x583410},  {56, 0x105084},
+        {240, 0x1C80E4}, {241, 0x185CA0}, {242, 0x043478}, {243, 0x105084}, {244, 0x186C8C},
+    };
+    for (const auto& d : kDifferences)
+        if (int(d[0]) == k) return d[1];
+    return kDefaultPalette[std::size_t(k)];
+}
+
+struct HeaderCase {
+    BuiltinPictureId id;
+    const char* name;
+    int width, height, bits;
+    std::uint32_t fileSize, offBits, stride;
+};
+
+const HeaderCase kHeaders[] = {
+    {kSwatchImage, "SwatchImage", 32, 32, 8, 2102, 1078, 32},
+    {kSelectionFrame, "SelectionFrame", 32, 32, 8, 2102, 1078, 32},
+    {kHelpImage, "HelpImage", 816, 651, 4, 265726, 118, 408},
+    {kHelpBackdrop, "HelpBackdrop", 4, 4, 24, 102, 54, 12},
+    {kHumanSample, "HumanSample", 256, 512, 8, 132150, 1078, 256},
+    {kDefaultScene, "DefaultScene", 256, 512, 8, 132150, 1078, 256},
+    {kPickMarker, "PickMarker", 50, 42, 8, 3262, 1078, 52},
+    {kPeonSheet, "PeonSheet", 38, 336, 8, 14518, 1078, 40},
+};
+
+}  // namespace
+
+TEST(BuiltinPictures, HeadersSizesAndStrides) {
+    for (const HeaderCase& c : kHeaders) {
+        SCOPED_TRACE(c.name);
+        const BuiltinPicture& pic = builtinPictures[c.id];
+        const BYTE* p = pic.fileImage;
+        EXPECT_STREQ(pic.name, c.name);
+        EXPECT_EQ(pic.length, c.fileSize);
+        EXPECT_EQ(std::uint32_t(builtinPictureEnds[c.id] - p), c.fileSize) << "file included whole";
+        EXPECT_EQ(U16(p), 0x4D42u);
+        EXPECT_EQ(U32(p + 2), c.fileSize);
+        EXPECT_EQ(U32(p + 10), c.offBits);
+        EXPECT_EQ(c.offBits, 54u + (c.bits <= 8 ? 4u << c.bits : 0u));
+        EXPECT_EQ(U32(p + 14), 40u);
+        EXPECT_EQ(U32(p + 18), std::uint32_t(c.width));
+        EXPECT_EQ(U32(p + 22), std::uint32_t(c.height)) << "bottom-up";
+        EXPECT_EQ(U16(p + 26), 1u);
+        EXPECT_EQ(U16(p + 28), std::uint32_t(c.bits));
+        EXPECT_EQ(U32(p + 30), 0u) << "uncompressed";
+        // The stride rule yields the true, padded row length exactly.
+        EXPECT_EQ((c.fileSize - c.offBits) % std::uint32_t(c.height), 0u);
+        EXPECT_EQ((c.fileSize - c.offBits) / std::uint32_t(c.height), c.stride);
+        EXPECT_EQ(c.stride, std::uint32_t((c.width * c.bits + 31) / 32 * 4));
+    }
+}
+
+TEST(BuiltinPictures, DataIsWritable) {
+    // The editor edits pictures in place; a read-only section would fault here.
+    BYTE* entry = builtinPictures[kSwatchImage].fileImage + 54 + 4 * 7;
+    const BYTE saved = *entry;
+    *entry = BYTE(saved ^ 0x5A);
+    EXPECT_EQ(*entry, BYTE(saved ^ 0x5A));
+    *entry = saved;
+}
+
+TEST(BuiltinPictures, ColourTables) {
+    const std::array<std::uint32_t, 5> kFrameShades = {0x010101, 0xA9A9A9, 0xFDF9F1, 0x796561, 0x0F0F0F};
+    for (int k = 0; k < 256; ++k) {
+        SCOPED_TRACE(k);
+        // Read as 32-bit numbers the entries are 0x00RRGGBB: the reserved byte is 0.
+        EXPECT_EQ(TableEntry(kSwatchImage, k), kDefaultPalette[std::size_t(k)]);
+        EXPECT_EQ(TableEntry(kPickMarker, k), kDefaultPalette[std::size_t(k)]);
+        EXPECT_EQ(TableEntry(kDefaultScene, k), SceneEntry(k));
+        EXPECT_EQ(TableEntry(kPeonSheet, k), SceneEntry(k));
+        const bool mayDiffer = k == 10 || (k >= 38 && k <= 47);
+        if (!mayDiffer) {
+            EXPECT_EQ(TableEntry(kHumanSample, k), kDefaultPalette[std::size_t(k)]);
+        }
+        EXPECT_EQ(TableEntry(kHumanSample, k) >> 24, 0u);
+        EXPECT_EQ(TableEntry(kSelectionFrame, k), k < 5 ? kFrameShades[std::size_t(k)] : 0u);
+    }
+    EXPECT_NE(TableEntry(kHumanSample, 10), kDefaultPalette[10]);
+
+    const std::uint32_t help[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                    0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(TableEntry(kHelpImage, k), help[k]) << k;
+}
+
+TEST(BuiltinPictures, SwatchBlocks) {
+    // Entry k fills the 2 x 2 block at column 2(k mod 16), row 2(k div 16) from the top.
+    for (int row = 0; row < 32; ++row)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(SeenPixel(kSwatchImage, x, row), (row / 2) * 16 + x / 2) << x << "," << row;
+    EXPECT_EQ(StoredPixel(kSwatchImage, 0, 31), 0);
+    EXPECT_EQ(StoredPixel(kSwatchImage, 31, 0), 255);
+    EXPECT_EQ(StoredPixel(kSwatchImage, 0, 0), 240);
+}
+
+TEST(BuiltinPictures, SelectionFrameLayout) {
+    int counts[256] = {};
+    for (int row = 0; row < 32; ++row)
+        for (int x = 0; x < 32; ++x) {
+            const int v = SeenPixel(kSelectionFrame, x, row);
+            ++counts[v];
+            int expected = 0;
+            if (row == 31 || x == 31) expected = 3;
+            else if (row == 0 || x == 0) expected = 4;
+            else if (row == 30 || x == 30) expected = 1;
+            else if (row == 1 || x == 1) expected = 2;
+            EXPECT_EQ(v, expected) << x << "," << row;
+        }
+    EXPECT_EQ(counts[4], 61);
+    EXPECT_EQ(counts[3], 63);
+    EXPECT_EQ(counts[2], 57);
+    EXPECT_EQ(counts[1], 59);
+    EXPECT_EQ(counts[0], 784);
+    EXPECT_EQ(SeenPixel(kSelectionFrame, 31, 0), 3);
+    EXPECT_EQ(SeenPixel(kSelectionFrame, 0, 31), 3);
+    EXPECT_EQ(SeenPixel(kSelectionFrame, 30, 1), 1);
+}
+
+TEST(BuiltinPictures, HelpBackdropIsBlack) {
+    const BYTE* p = Image(kHelpBackdrop);
+    for (int i = 54; i < 102; ++i) EXPECT_EQ(p[i], 0) << i;
+}
+
+TEST(BuiltinPictures, HelpPageColours) {
+    // Black page; titles, menu names, running text, key names and the last
+    // "Dismiss Help" each in their colour.
+    const BYTE* p = Image(kHelpImage);
+    std::set<int> used;
+    bool borderBlack = true;
+    for (int y = 0; y < 651; ++y)
+        for (int x = 0; x < 816; ++x) {
+            const BYTE b = p[118 + y * 408 + x / 2];
+            const int v = (x & 1) ? (b & 15) : (b >> 4);
+            used.insert(v);
+            if ((x < 4 || y < 4 || x >= 812 || y >= 647) && v != 0) borderBlack = false;
+        }
+    EXPECT_TRUE(borderBlack);
+    EXPECT_EQ(used, (std::set<int>{0, 3, 8, 11, 13, 14, 15}));
+}
+
+TEST(BuiltinPictures, PeonSheetIndices) {
+    std::set<int> own = {0, 96, 128, 129, 131, 140, 160, 161, 197};
+    for (int v = 98; v <= 108; ++v) own.insert(v);
+    for (int v = 114; v <= 121; ++v) own.insert(v);
+    for (int v = 144; v <= 155; ++v) own.insert(v);
+    for (int f = 0; f < 8; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        std::set<int> seen;
+        for (int y = 42 * f; y < 42 * f + 42; ++y)
+            for (int x = 0; x < 38; ++x) {
+                const int v = StoredPixel(kPeonSheet, x, y);
+                seen.insert(v);
+                EXPECT_TRUE(v == 4 || (v >= 208 && v <= 211) || own.count(v)) << "index " << v;
+            }
+        for (int v = 208; v <= 211; ++v) EXPECT_TRUE(seen.count(v)) << "team index " << v;
+        EXPECT_TRUE(seen.count(0)) << "shadow";
+        // Corners are background, so the key makes them transparent.
+        EXPECT_EQ(StoredPixel(kPeonSheet, 0, 42 * f), 4);
+        EXPECT_EQ(StoredPixel(kPeonSheet, 37, 42 * f + 41), 4);
+    }
+}
+
+TEST(BuiltinPictures, PickMarkerFrame) {
+    for (int x = 0; x < 50; ++x) EXPECT_EQ(SeenPixel(kPickMarker, x, 0), 88) << x;
+    for (int row = 0; row < 42; ++row) EXPECT_EQ(SeenPixel(kPickMarker, 0, row), 88) << row;
+    for (int x = 1; x < 50; ++x) {
+        EXPECT_EQ(SeenPixel(kPickMarker, x, 1), 196) << x;
+        EXPECT_EQ(SeenPixel(kPickMarker, x, 41), 196) << x;
+    }
+    for (int row = 1; row < 42; ++row) {
+        EXPECT_EQ(SeenPixel(kPickMarker, 1, row), 196) << row;
+        EXPECT_EQ(SeenPixel(kPickMarker, 49, row), 196) << row;
+    }
+    std::set<int> inside;
+    for (int row = 2; row <= 40; ++row)
+        for (int x = 2; x <= 48; ++x) inside.insert(SeenPixel(kPickMarker, x, row));
+    EXPECT_GT(inside.size(), 8u) << "a portrait, not a flat fill";
+}
+
+TEST(BuiltinPictures, SceneLeavesTeamColoursToThePeons) {
+    // Editing a team colour recolours the peons, never the ground under them.
+    std::set<int> used;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 256; ++x) used.insert(StoredPixel(kDefaultScene, x, y));
+    for (int v = 208; v <= 235; ++v) EXPECT_FALSE(used.count(v)) << v;
+    for (int v = 12; v <= 15; ++v) EXPECT_FALSE(used.count(v)) << v;
+}
+
+TEST(BuiltinPictures, TeamColourTable) {
+    const BYTE expected[32] = {208, 209, 210, 211, 212, 213, 214, 215, 216, 217, 218,
+                               219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229,
+                               230, 231, 232, 233, 234, 235, 12,  13,  14,  15};
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(TeamColourTable[i], expected[i]) << i;
+}

@@ -1,0 +1,121 @@
+// Shared ground work of the two scenes: textured grass, water with a shore,
+// dirt, cast shadows, and 3-D props (trees, rocks, huts) placed on the ground.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "canvas.h"
+#include "sprite3d.h"
+
+namespace draw {
+
+// Indices the scenes may use for darkening: a darker colour of the same kind.
+std::uint8_t Darker(std::uint8_t index, int steps);
+
+class Terrain {
+public:
+    Terrain(int w, int h, std::uint32_t seed);
+
+    Canvas ground;                 // the picture being drawn
+    std::vector<std::uint8_t> kind; // what each ground pixel is (see Kind)
+    enum Kind : std::uint8_t { kGrass, kWater, kShore, kDirt, kFloor, kPanel };
+
+    // Grass everywhere, in dithered patches of several greens with tufts.
+    void PaintGrass();
+    // Scattered tufts and flowers; `allowed(x, y)` says where.
+    template <typename F>
+    void Sprinkle(int count, F allowed, bool flowers);
+    // Water where depth(x, y) > 0 (a distance inside the lake in pixels),
+    // with a sandy, muddy shore where it is between -4 and 0.
+    template <typename F>
+    void PaintWater(F depth);
+    // Worn earth along a polyline of ground points, `width` pixels wide.
+    void PaintPath(const std::vector<std::pair<int, int>>& points, int width);
+
+    // Props, drawn in one pass by Finish() so they hide each other correctly.
+    void AddTree(int x, int y, int size, std::uint32_t seed);
+    void AddPine(int x, int y, int size, std::uint32_t seed);
+    void AddRock(int x, int y, int size, std::uint32_t seed, bool warm);
+    void AddBush(int x, int y, int size, std::uint32_t seed);
+
+    Model props;
+    std::vector<Material> mats;
+    int nextPart = 1;
+    Camera cam;
+
+    // World position of ground pixel (x, y), plus height z in pixels*16.
+    Vec3 Ground(int x, int y, int z = 0) const;
+
+    // Casts the props' shadows onto the ground and draws the props.
+    void Finish();
+
+    // Material slots.
+    enum Mat { kLeaves, kDarkLeaves, kTrunk, kRock, kWarmRock, kThatch, kMud, kWood, kStone, kPineLeaves, kMatCount };
+    int AddMaterial(const Material& m) {
+        mats.push_back(m);
+        return int(mats.size()) - 1;
+    }
+
+    Rng rng;
+    std::uint32_t seed;
+};
+
+template <typename F>
+void Terrain::Sprinkle(int count, F allowed, bool flowers) {
+    for (int i = 0; i < count; ++i) {
+        const int x = rng.Between(1, ground.width - 2), y = rng.Between(2, ground.height - 2);
+        const int pick = rng.Below(100);
+        if (!allowed(x, y) || kind[std::size_t(y) * ground.width + x] != kGrass) continue;
+        if (flowers && pick < 12) {
+            static const std::uint8_t kPetals[] = {188, 246, 189, 112};
+            const std::uint8_t petal = kPetals[rng.Below(4)];
+            ground.Set(x, y, petal);
+            ground.Set(x, y + 1, Darker(ground.At(x, y + 1), 2));
+            continue;
+        }
+        // A tuft: two light blade tips over a shaded root.
+        const std::uint8_t base = ground.At(x, y);
+        ground.Set(x, y, Darker(base, 2));
+        ground.Set(x - 1, y - 1, pick & 1 ? 26 : 25);
+        ground.Set(x + 1, y - 1, pick & 2 ? 27 : 26);
+        if (pick & 4) ground.Set(x, y - 2, 151);
+    }
+}
+
+template <typename F>
+void Terrain::PaintWater(F depth) {
+    for (int y = 0; y < ground.height; ++y)
+        for (int x = 0; x < ground.width; ++x) {
+            const int d = depth(x, y);  // 1/16 pixel
+            const std::size_t i = std::size_t(y) * ground.width + x;
+            if (d > 0) {
+                kind[i] = kWater;
+                const int n = Hash2(x, y, seed + 77) * 4;
+                if (d > 10 * 16) {
+                    // Deep water: the cycling blues, darkest inside.
+                    static const std::uint8_t kDeep[] = {41, 38, 39, 40, 45, 46, 47, 42, 43, 44};
+                    const int v = FractalNoise(x, y * 2, 24, 2, seed + 5);
+                    ground.pixels[i] = kDeep[std::size_t(DitherLevel((v + n) / 2, 10, x, y))];
+                } else if (d > 4 * 16) {
+                    static const std::uint8_t kMid[] = {47, 48, 51, 52, 49};
+                    ground.pixels[i] = kMid[std::size_t(DitherLevel((d - 64) * 1023 / 96 / 2 + n / 4, 5, x, y))];
+                } else {
+                    static const std::uint8_t kShallow[] = {50, 49, 37, 36};
+                    ground.pixels[i] = kShallow[std::size_t(DitherLevel(d * 1023 / 64, 4, x, y))];
+                }
+            } else if (d > -5 * 16) {
+                kind[i] = kShore;
+                if (d > -16) {
+                    ground.pixels[i] = (x + y) % 3 ? 55 : 54;  // wet mud at the waterline
+                } else {
+                    static const std::uint8_t kSand[] = {135, 137, 139, 141, 142, 143, 173};
+                    const int v = (-d - 16) * 1023 / 64;
+                    const int h = Hash2(x, y, seed + 9) * 4;
+                    ground.pixels[i] = kSand[std::size_t(DitherLevel((v + h) / 2, 7, x, y))];
+                }
+            }
+        }
+}
+
+}  // namespace draw
