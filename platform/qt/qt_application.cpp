@@ -1,0 +1,132 @@
+#include "platform/qt/qt_application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/qt/qt_backend.h"
+
+// The program icon, included whole by icon_data.S.
+extern "C" const unsigned char k2pal_icon_png[];
+extern "C" const unsigned char k2pal_icon_png_end[];
+
+namespace {
+
+qtbackend::ExitObserver exitObserver = nullptr;
+QSize desktopSize(1920, 1080);
+
+// Qt's own arguments stay empty: everything on our command line is the
+// editor's.
+int qtArgc = 1;
+char qtProgramName[] = "k2pal";
+char* qtArgv[] = {qtProgramName, nullptr};
+
+const char kNoDisplayHelp[] =
+    "k2pal: no display found: the Kestrane 2 Palette Editor needs a desktop to show its window on.\n"
+    "Run it from a desktop session, or on a virtual display:\n"
+    "    xvfb-run -a k2pal [PALETTE-FILE]\n"
+    "or without showing anything at all:\n"
+    "    QT_QPA_PLATFORM=offscreen k2pal [PALETTE-FILE]\n";
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt ends the process with qFatal when it cannot reach the display named in
+// DISPLAY; say what to do instead of a bare abort.
+QtMessageHandler previousHandler = nullptr;
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n%s", message.toLocal8Bit().constData(), kNoDisplayHelp);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    if (previousHandler) {
+        previousHandler(type, context, message);
+    }
+}
+
+// Keys reach the key-state table from every window of ours, dialogs and
+// popups included, since the editor polls keys inside its modal loops too.
+// Only the event the window itself receives is counted, not the copies that
+// travel on to its widgets.
+class KeyStateFeeder : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            watched->isWindowType()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            int virtualKey = qtbackend::VirtualKeyOf(key->key(), key->nativeScanCode(), key->nativeVirtualKey());
+            if (virtualKey != 0) {
+                core::KeyEvent(virtualKey, event->type() == QEvent::KeyPress);
+            }
+        }
+        return false;
+    }
+};
+
+QIcon ProgramIcon() {
+    QImage image;
+    image.loadFromData(k2pal_icon_png, static_cast<int>(k2pal_icon_png_end - k2pal_icon_png), "PNG");
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace
+
+namespace qtbackend {
+
+void SetExitObserver(ExitObserver observer) { exitObserver = observer; }
+ExitObserver CurrentExitObserver() { return exitObserver; }
+QSize DesktopSize() { return desktopSize; }
+
+void StartApplication(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.emplace_back(argv[i] ? argv[i] : "");
+    }
+    core::SetProcessArguments(arguments);
+
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+        std::fputs(kNoDisplayHelp, stderr);
+        std::exit(1);
+    }
+
+    if (argc > 0 && argv[0]) {
+        qtArgv[0] = argv[0];
+    }
+    QApplication::setApplicationName("k2pal");
+    QApplication::setApplicationDisplayName("Kestrane 2 Palette Editor");
+    QGuiApplication::setDesktopFileName("k2pal");
+    previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    auto* application = new QApplication(qtArgc, qtArgv);  // lives until the process ends
+    qInstallMessageHandler(previousHandler);
+
+    application->setQuitOnLastWindowClosed(false);
+    application->setWindowIcon(ProgramIcon());
+    application->installEventFilter(new KeyStateFeeder);
+    // Keys held while the editor loses the keyboard would stay down forever.
+    QObject::connect(application, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) {
+            core::ReleaseAllKeys();
+        }
+    });
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        desktopSize = screen->geometry().size();
+    }
+    core::SetDesktopSize(desktopSize.width(), desktopSize.height());
+    LoopDriver::Instance();
+}
+
+}  // namespace qtbackend

@@ -1,0 +1,59 @@
+// What the files of the Qt backend share among themselves. Nothing outside
+// platform/qt includes this header; the program and the smoke test use
+// qt_application.h.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "platform/core/core.h"
+
+class QWidget;
+class QMenuBar;
+
+namespace qtbackend {
+
+// Drives the core from Qt: the window timer, waking the loop, and keeping
+// the timer and painting going while one of our modal loops runs.
+class LoopDriver : public QObject {
+    Q_OBJECT
+public:
+    static LoopDriver& Instance();
+
+    void SetTimerPeriod(int milliseconds);
+    void Wake();
+    // Dispatches the core's pending work when a modal loop of ours is open,
+    // as the system's own modal loops do.
+    void PumpIfModal();
+
+    // An animation runs its own short loop; the core is not dispatched in it.
+    void BeginAnimation() { ++animating_; }
+    void EndAnimation() { --animating_; }
+
+private:
+    LoopDriver();
+    void OnTimer();
+
+    QTimer timer_;
+    bool wakePosted_ = false;
+    int animating_ = 0;
+};
+
+// The real window that shows a core window, or null.
+QWidget* TopLevelFor(HWND window);
+// The parent for a dialog owned by this window: its real window while it is
+// shown, otherwise none.
+QWidget* DialogParentFor(HWND owner);
+
+// Builds the menu bar's mirror when the window is created.
+void AttachMenuBar(HMENU menu, QMenuBar* bar, HWND owner);
+// The menu bar's layout may have changed (its height); the window follows.
+void MenuBarChanged(HWND owner);
+
+// The virtual key of a key event, or 0 for keys the editor never reads.
+int VirtualKeyOf(int qtKey, quint32 nativeScanCode, quint32 nativeVirtualKey);
+
+// The screen size the platform was told (the desktop window's rectangle).
+QSize DesktopSize();
+
+}  // namespace qtbackend

@@ -1,0 +1,418 @@
+// The real window of a core window: a fixed-size top-level with the menu bar
+// above a client widget that shows the core's framebuffer. Mouse input goes
+// to the core in screen coordinates, and the window's place is kept equal to
+// the core's rectangle, so that GetCursorPos and ScreenToClient agree with
+// what the user sees.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+
+#include "platform/core/backend.h"
+#include "platform/core/core.h"
+#include "platform/qt/qt_backend.h"
+
+namespace qtbackend {
+namespace {
+
+const QColor kBackground = QColor::fromRgb(static_cast<QRgb>(core::kButtonFaceColor));
+
+POINT ScreenPoint(const QPointF& global) {
+    const QPoint p = global.toPoint();
+    return POINT{p.x(), p.y()};
+}
+
+// The client area: the core's framebuffer, copied rectangle by rectangle as
+// the core presents what it painted.
+class ClientView : public QWidget {
+public:
+    ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    // Takes the whole framebuffer when its size changed, else nothing.
+    void FollowFramebufferSize() {
+        const core::Framebuffer* framebuffer = core::GetFramebuffer(window_);
+        if (framebuffer && (framebuffer->width != image_.width() || framebuffer->height != image_.height())) {
+            TakeAll(*framebuffer);
+        }
+    }
+
+    void TakePainted(const RECT& painted) {
+        const core::Framebuffer* framebuffer = core::GetFramebuffer(window_);
+        if (!framebuffer) {
+            return;
+        }
+        if (framebuffer->width != image_.width() || framebuffer->height != image_.height()) {
+            TakeAll(*framebuffer);
+            return;
+        }
+        const QRect rect = QRect(QPoint(painted.left, painted.top), QPoint(painted.right - 1, painted.bottom - 1)) &
+                           image_.rect();
+        if (rect.isEmpty()) {
+            return;
+        }
+        Copy(*framebuffer, rect);
+        update(rect.translated(offset_));
+    }
+
+    // Where framebuffer pixel (0, 0) stands in this widget: (0, 0) but while
+    // the window covers the screen, where the core's client area reaches past
+    // the screen's edges.
+    void SetImageOffset(QPoint offset) {
+        if (offset != offset_) {
+            offset_ = offset;
+            update();
+        }
+    }
+
+    bool ButtonsHeld() const { return buttonsHeld_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        const QRect shown(offset_, image_.size());
+        for (const QRect& rect : event->region()) {
+            const QRect inside = rect & shown;
+            if (!inside.isEmpty()) {
+                painter.drawImage(inside.topLeft(), image_, inside.translated(-offset_));
+            }
+            for (const QRect& outside : QRegion(rect).subtracted(QRegion(shown))) {
+                painter.fillRect(outside, kBackground);
+            }
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override { Button(event, true); }
+    // Without double-click messages, the second press of a double click is
+    // just another press.
+    void mouseDoubleClickEvent(QMouseEvent* event) override { Button(event, true); }
+    void mouseReleaseEvent(QMouseEvent* event) override { Button(event, false); }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        // Qt reports moves only while a button is held, which is when the
+        // editor looks at them (dragging and panning), wherever the cursor is.
+        if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) {
+            core::PostMouseMove(window_, ScreenPoint(event->globalPosition()));
+        }
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        const int delta = event->angleDelta().y();
+        if ((delta > 0) != (wheelRest_ > 0)) {
+            wheelRest_ = 0;
+        }
+        wheelRest_ += delta;
+        const POINT at = ScreenPoint(event->globalPosition());
+        // One message per notch, as the system sends them.
+        while (wheelRest_ >= WHEEL_DELTA) {
+            core::PostMouseWheel(window_, 1, at);
+            wheelRest_ -= WHEEL_DELTA;
+        }
+        while (wheelRest_ <= -WHEEL_DELTA) {
+            core::PostMouseWheel(window_, -1, at);
+            wheelRest_ += WHEEL_DELTA;
+        }
+        event->accept();
+    }
+
+private:
+    void Button(QMouseEvent* event, bool down) {
+        buttonsHeld_ = (event->buttons() & (Qt::LeftButton | Qt::RightButton)) != 0;
+        UINT message = 0;
+        if (event->button() == Qt::LeftButton) {
+            message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        } else if (event->button() == Qt::RightButton) {
+            message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        }
+        if (message != 0) {
+            core::PostMouseButton(window_, message, ScreenPoint(event->globalPosition()));
+        }
+    }
+
+    void TakeAll(const core::Framebuffer& framebuffer) {
+        image_ = QImage(std::max(framebuffer.width, 0), std::max(framebuffer.height, 0), QImage::Format_RGB32);
+        image_.fill(kBackground);
+        if (!image_.isNull()) {
+            Copy(framebuffer, image_.rect());
+        }
+        update();
+    }
+
+    void Copy(const core::Framebuffer& framebuffer, const QRect& rect) {
+        if (framebuffer.pixels.size() < static_cast<std::size_t>(framebuffer.width) * framebuffer.height) {
+            return;
+        }
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const DWORD* from = framebuffer.pixels.data() + static_cast<std::size_t>(y) * framebuffer.width;
+            auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                to[x] = 0xFF000000u | from[x];
+            }
+        }
+    }
+
+    HWND window_;
+    QImage image_;
+    QPoint offset_;
+    int wheelRest_ = 0;
+    bool buttonsHeld_ = false;
+};
+
+constexpr Qt::WindowFlags kNormalFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kCoverFlags = Qt::Window | Qt::FramelessWindowHint;
+
+class TopWindow : public QWidget {
+public:
+    explicit TopWindow(HWND window) : QWidget(nullptr, kNormalFlags), window_(window) {
+        setObjectName("k2palWindow");
+        bar_ = new QMenuBar(this);
+        bar_->setNativeMenuBar(false);
+        view_ = new ClientView(window, this);
+        clock_.start();
+        if (const core::WindowInfo* info = core::GetWindowInfo(window)) {
+            setWindowTitle(QString::fromUtf8(info->caption));
+            if (info->menuBar) {
+                AttachMenuBar(info->menuBar, bar_, window);
+            }
+        }
+    }
+
+    void Present(const RECT& painted) { view_->TakePainted(painted); }
+
+    // Puts the real window where the core's record says, at its size, shown
+    // or hidden as recorded.
+    void FollowCore() {
+        const core::WindowInfo* info = core::GetWindowInfo(window_);
+        if (!info || !info->alive) {
+            hide();
+            return;
+        }
+        view_->FollowFramebufferSize();
+        const RECT rect = info->rect;
+        const QSize desktop = DesktopSize();
+        const bool cover = rect.left <= 0 && rect.top <= 0 && rect.right >= desktop.width() &&
+                           rect.bottom >= desktop.height();
+        if (cover != covering_) {
+            covering_ = cover;
+            setWindowFlags(cover ? kCoverFlags : kNormalFlags);  // hides the window
+        }
+        const QPoint coreClient(rect.left + core::kFrameLeft, rect.top + core::kFrameTop);
+        if (cover) {
+            // The help overlay: the window covers the screen, without a
+            // frame; the core's client area reaches past its edges.
+            QScreen* screen = QGuiApplication::primaryScreen();
+            const QRect area = screen ? screen->geometry() : QRect(QPoint(0, 0), desktop);
+            const int barHeight = LayOut(area.width(), area.height());
+            setGeometry(area);
+            view_->SetImageOffset(coreClient - (area.topLeft() + QPoint(0, barHeight)));
+        } else {
+            const int width = std::max(1, int(rect.right - rect.left) - core::kFrameLeft - core::kFrameRight);
+            const int height = std::max(1, int(rect.bottom - rect.top) - core::kFrameTop - core::kFrameBottom);
+            const int barHeight = LayOut(width, -height);
+            view_->SetImageOffset(QPoint(0, 0));
+            const QPoint target = coreClient - QPoint(0, barHeight);
+            if (!placed_ || geometry().topLeft() != target) {
+                placed_ = true;
+                requests_.push_back({target, clock_.elapsed()});
+                setGeometry(QRect(target, size()));
+            }
+        }
+        if (info->visible && !isVisible()) {
+            show();
+            raise();
+            activateWindow();
+        } else if (!info->visible && isVisible()) {
+            hide();
+        }
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        // The editor decides: it may ask to save first, or stay open.
+        event->ignore();
+        core::PostClose(window_);
+    }
+
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        ReportUserMove();
+    }
+
+private:
+    // Lays out the menu bar and the client widget in a window of this width.
+    // A positive height is the whole window's, a negative one the client
+    // area's. Returns the menu bar's height.
+    int LayOut(int width, int height) {
+        bar_->resize(width, std::max(bar_->height(), 1));
+        int barHeight = bar_->heightForWidth(width);
+        if (barHeight <= 0) {
+            barHeight = bar_->sizeHint().height();
+        }
+        const int clientHeight = height < 0 ? -height : std::max(1, height - barHeight);
+        setFixedSize(width, barHeight + clientHeight);
+        bar_->setGeometry(0, 0, width, barHeight);
+        view_->setGeometry(0, barHeight, width, clientHeight);
+        return barHeight;
+    }
+
+    // The window manager moved the window (or placed it when it was shown):
+    // the core follows. Moves we asked for ourselves arrive late while the
+    // editor drags the window, so they are recognised and skipped.
+    void ReportUserMove() {
+        if (covering_ || !isVisible() || view_->ButtonsHeld()) {
+            return;
+        }
+        const qint64 now = clock_.elapsed();
+        while (!requests_.empty() && now - requests_.front().time > 1000) {
+            requests_.pop_front();
+        }
+        const QPoint at = geometry().topLeft();
+        for (const Request& request : requests_) {
+            if (request.position == at) {
+                return;
+            }
+        }
+        const core::WindowInfo* info = core::GetWindowInfo(window_);
+        if (!info) {
+            return;
+        }
+        const int x = at.x() + view_->x() - core::kFrameLeft;
+        const int y = at.y() + view_->y() - core::kFrameTop;
+        if (x != info->rect.left || y != info->rect.top) {
+            core::WindowMovedByUser(window_, x, y);
+        }
+    }
+
+    struct Request {
+        QPoint position;
+        qint64 time;
+    };
+
+    HWND window_;
+    QMenuBar* bar_;
+    ClientView* view_;
+    bool covering_ = false;
+    bool placed_ = false;
+    std::deque<Request> requests_;
+    QElapsedTimer clock_;
+};
+
+std::unordered_map<HWND, TopWindow*> windows;
+
+TopWindow* Find(HWND window) {
+    auto it = windows.find(window);
+    return it == windows.end() ? nullptr : it->second;
+}
+
+void Fade(QWidget* widget, double from, double to, DWORD milliseconds) {
+    widget->setWindowOpacity(from);
+    if (milliseconds > 0) {
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        QTimer step;
+        step.setTimerType(Qt::PreciseTimer);
+        step.setInterval(15);
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            const double done = std::min(1.0, static_cast<double>(clock.elapsed()) / milliseconds);
+            widget->setWindowOpacity(from + (to - from) * done);
+            if (done >= 1.0) {
+                loop.quit();
+            }
+        });
+        step.start();
+        // The system's animation takes no input meanwhile; it waits in the queue.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    widget->setWindowOpacity(to);
+}
+
+}  // namespace
+
+QWidget* TopLevelFor(HWND window) { return Find(window); }
+
+QWidget* DialogParentFor(HWND owner) {
+    TopWindow* window = Find(owner);
+    return window && window->isVisible() ? window : nullptr;
+}
+
+void MenuBarChanged(HWND owner) {
+    if (TopWindow* window = Find(owner)) {
+        window->FollowCore();
+    }
+}
+
+}  // namespace qtbackend
+
+namespace backend {
+
+void WindowCreated(HWND window) {
+    if (qtbackend::Find(window)) {
+        return;
+    }
+    auto* top = new qtbackend::TopWindow(window);  // lives until the process ends
+    qtbackend::windows[window] = top;
+    top->FollowCore();
+}
+
+void WindowShown(HWND window, bool) {
+    if (qtbackend::TopWindow* top = qtbackend::Find(window)) {
+        top->FollowCore();
+    }
+}
+
+void WindowGeometryChanged(HWND window) {
+    if (qtbackend::TopWindow* top = qtbackend::Find(window)) {
+        top->FollowCore();
+    }
+}
+
+void Present(HWND window, const RECT& painted) {
+    if (qtbackend::TopWindow* top = qtbackend::Find(window)) {
+        top->Present(painted);
+    }
+}
+
+BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags) {
+    // The core keeps the visible flag; the real window follows here.
+    qtbackend::TopWindow* top = qtbackend::Find(window);
+    if (!top) {
+        return TRUE;
+    }
+    qtbackend::LoopDriver& driver = qtbackend::LoopDriver::Instance();
+    driver.BeginAnimation();
+    if (flags & AW_HIDE) {
+        if (top->isVisible()) {
+            qtbackend::Fade(top, 1.0, 0.0, milliseconds);
+        }
+        top->hide();
+        top->setWindowOpacity(1.0);
+    } else {
+        top->setWindowOpacity(0.0);
+        top->FollowCore();
+        top->show();
+        top->raise();
+        top->activateWindow();
+        qtbackend::Fade(top, 0.0, 1.0, milliseconds);
+    }
+    driver.EndAnimation();
+    return TRUE;
+}
+
+}  // namespace backend
