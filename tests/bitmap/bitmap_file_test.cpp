@@ -186,6 +186,23 @@ TEST_F(BitmapFileTest, ValidationLooksOnlyAtTheBytesItIsGiven) {
     EXPECT_FALSE(ValidateFileImage(nullptr, 3262));
 }
 
+// Validation must not refuse well-made files: the project's own pictures pass.
+TEST_F(BitmapFileTest, ThePicturesShippedWithTheProgramLoad) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(K2PAL_SOURCE_DIR) / "pictures")) {
+        if (entry.path().extension() != ".bmp") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        ++count;
+        BitmapImage* image = LoadBitmapFile(entry.path().c_str());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->fileSize, fs::file_size(entry.path()));
+        FreeBitmap(image);
+    }
+    EXPECT_EQ(count, 8);
+}
+
 TEST_F(BitmapFileTest, MissingFileGivesNull) {
     EXPECT_EQ(LoadBitmapFile((folder_ / "absent.bmp").c_str()), nullptr);
     EXPECT_EQ(LoadBitmapFile(folder_.c_str()), nullptr);  // a folder is no file
