@@ -101,7 +101,8 @@ BitmapImage* ParseBitmap(BYTE* fileImage) {
     image->height = ReadLong(fileImage, kHeightOffset);
     image->fileSize = ReadDword(fileImage, kFileSizeOffset);
 
-    // The stride comes from the header's sizes, not from width and depth.
+    // The stride comes from the header's sizes, not from width and depth;
+    // a picture of height 0 has no rows to step between.
     const DWORD heightBits = static_cast<DWORD>(image->height);
     const DWORD pixelBytes = image->fileSize - ReadDword(fileImage, kOffBitsOffset);
     image->stride = heightBits != 0 ? pixelBytes / heightBits : 0;
