@@ -257,22 +257,23 @@ void PrepareKey(const Arguments& args, Command& command) {
         args.Error("unknown key '" + name + "' (a..z, f1..f12, esc)");
     }
     int code = *key;
+    // The key is still down when the tick reads it: Escape acts only while
+    // held, and a real key press lasts longer than a tick anyway.
     command.steps.push_back([control, code] {
         if (control) {
             core::KeyEvent(*control, true);
         }
         core::KeyEvent(code, true);
-        core::KeyEvent(code, false);
         headless::Tick();
         return true;
     });
-    if (control) {
-        int controlCode = *control;
-        command.steps.push_back([controlCode] {
-            core::KeyEvent(controlCode, false);
-            return false;
-        });
-    }
+    command.steps.push_back([control, code] {
+        core::KeyEvent(code, false);
+        if (control) {
+            core::KeyEvent(*control, false);
+        }
+        return false;
+    });
 }
 
 // Walks the menu bar by labels and returns the final item's command.
