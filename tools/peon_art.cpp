@@ -28,50 +28,51 @@ enum Part { kBody, kHead, kLeftArm, kRightArm, kLeftLeg, kRightLeg, kTool, kTool
 
 void BuildPeonModel(Model& model, int heading, Vec3 at, int scale) {
     Builder b{model, heading, at, scale};
-    // Feet and legs: bare green legs, leather foot wraps.
+    // Feet in leather wraps, bare green legs, slightly apart.
     for (int side : {-1, 1}) {
         const int part = side < 0 ? kLeftLeg : kRightLeg;
-        b.Ball(side * 24, 8, 12, 15, kLeather, part);
-        b.Ball(side * 24, 0, 16, 14, kLeather, part);
-        b.Capsule(side * 23, -2, 26, side * 20, 0, 62, 14, 16, kSkin, part);
+        b.Ball(side * 22, 10, 10, 14, kLeather, part);
+        b.Ball(side * 22, 0, 14, 14, kLeather, part);
+        b.Capsule(side * 21, -2, 26, side * 19, 0, 66, 14, 17, kSkin, part);
     }
-    // Loincloth and tunic in team colour; a hunched back.
-    b.Ball(0, -2, 74, 34, kTeam, kBody);
-    b.Ball(0, 2, 100, 40, kTeam, kBody);
-    b.Ball(0, -6, 126, 42, kTeam, kBody);
-    b.Ball(0, -14, 140, 34, kTeam, kBody);
-    // Belt with a buckle in front.
-    for (int a = -32; a <= 32; a += 8) b.Dot(a, 36 - (a * a) / 64, 84, 116);
-    b.Dot(0, 40, 84, 197);
-    // Shoulders and arms; both hands hold the pick handle in front.
-    b.Ball(-44, 0, 140, 18, kSkin, kLeftArm);
-    b.Ball(44, 0, 140, 18, kSkin, kRightArm);
-    b.Capsule(-46, 2, 138, -40, 22, 108, 14, 12, kSkin, kLeftArm);
-    b.Capsule(-40, 22, 108, -14, 42, 112, 12, 12, kSkin, kLeftArm);
-    b.Capsule(46, 2, 138, 46, 24, 118, 14, 12, kSkin, kRightArm);
-    b.Capsule(46, 24, 118, 26, 40, 136, 12, 12, kSkin, kRightArm);
-    // Wrist bands in team colour.
-    b.Ball(-18, 40, 112, 11, kTeam, kLeftArm);
-    b.Ball(28, 38, 134, 11, kTeam, kRightArm);
+    // Loincloth and a sleeveless tunic in team colour; a hunched back.
+    b.Ball(0, 0, 72, 34, kTeam, kBody);
+    b.Capsule(-18, 18, 66, 18, 18, 66, 14, 14, kTeam, kBody);
+    b.Ball(0, 4, 100, 40, kTeam, kBody);
+    b.Ball(0, -4, 126, 44, kTeam, kBody);
+    b.Ball(0, -14, 142, 36, kTeam, kBody);
+    // Belt of leather with a brass buckle in front.
+    for (int a = -36; a <= 36; a += 6) b.Dot(a, 40 - (a * a) / 64, 86, 116);
+    b.Dot(0, 44, 86, 197);
+    b.Dot(2, 44, 86, 197);
+    // Shoulders and arms: the left hangs free, the right holds the pick.
+    b.Ball(-46, 0, 142, 19, kSkin, kLeftArm);
+    b.Ball(46, 0, 142, 19, kSkin, kRightArm);
+    b.Capsule(-50, 2, 138, -56, 6, 108, 15, 13, kSkin, kLeftArm);
+    b.Capsule(-56, 6, 108, -52, 14, 82, 13, 12, kSkin, kLeftArm);
+    b.Ball(-52, 16, 76, 12, kSkin, kLeftArm);
+    b.Capsule(50, 2, 138, 56, 20, 114, 15, 13, kSkin, kRightArm);
+    b.Capsule(56, 20, 114, 38, 30, 138, 13, 12, kSkin, kRightArm);
+    // Leather bracers.
+    b.Ball(-54, 10, 94, 12, kLeather, kLeftArm);
+    b.Ball(48, 26, 126, 11, kLeather, kRightArm);
     // Pick: the handle rests on the right shoulder, the head behind it.
-    b.Capsule(-10, 48, 98, 60, -40, 206, 7, 7, kWood, kTool);
-    b.Ball(-12, 44, 112, 10, kSkin, kLeftArm);
-    b.Ball(26, 40, 136, 10, kSkin, kRightArm);
-    b.Capsule(62, -36, 206, 64, 10, 250, 10, 6, kMetal, kToolHead);
-    b.Capsule(62, -44, 204, 64, -96, 166, 10, 5, kMetal, kToolHead);
-    // Head: big, low, with a snout, pointed ears and a dark top knot.
-    b.Ball(0, 18, 182, 40, kSkin, kHead);
-    b.Ball(0, 40, 170, 24, kSkin, kHead);
+    b.Capsule(20, 54, 96, 66, -26, 214, 7, 7, kWood, kTool);
+    b.Ball(36, 28, 140, 12, kSkin, kRightArm);
+    b.Capsule(66, -26, 214, 56, 12, 262, 11, 5, kMetal, kToolHead);
+    b.Capsule(66, -26, 214, 76, -70, 172, 11, 5, kMetal, kToolHead);
+    // Head: big and low, a heavy jaw, pointed ears and a dark top knot.
+    b.Ball(0, 16, 186, 40, kSkin, kHead);
+    b.Ball(0, 40, 172, 26, kSkin, kHead);
+    b.Ball(0, 34, 200, 20, kSkin, kHead);  // brow
+    for (int side : {-1, 1}) b.Capsule(side * 34, 8, 194, side * 64, 0, 214, 12, 4, kSkin, kHead);
+    b.Ball(0, -10, 222, 12, kHair, kHead);
+    b.Ball(0, -20, 214, 8, kHair, kHead);
+    // Face: eyes under the brow, tusks from the jaw.
     for (int side : {-1, 1}) {
-        b.Capsule(side * 34, 10, 190, side * 60, 4, 204, 11, 5, kSkin, kHead);
-    }
-    b.Ball(0, 6, 222, 14, kHair, kHead);
-    b.Ball(0, -4, 232, 10, kHair, kHead);
-    // Face: brow, eyes, tusks.
-    for (int side : {-1, 1}) {
-        b.Dot(side * 14, 52, 196, 96);
-        b.Dot(side * 12, 56, 162, 108);
-        b.Dot(side * 12, 58, 168, 106);
+        b.Dot(side * 16, 50, 186, 96);
+        b.Dot(side * 13, 64, 160, 108);
+        b.Dot(side * 13, 66, 166, 106);
     }
 }
 
@@ -79,14 +80,15 @@ void BuildPeonModel(Model& model, int heading, Vec3 at, int scale) {
 
 std::vector<Material> FigureMaterials(const std::uint8_t team[4]) {
     std::vector<Material> m(7);
-    m[kSkin].ramp = {144, 145, 146, 147, 148, 149, 150, 151, 152};
-    m[kSkin].outline = 144;
+    m[kSkin].ramp = {145, 146, 147, 148, 149, 150, 151, 152, 153};
+    m[kSkin].outline = 96;
     m[kTeam].ramp = {team[3], team[2], team[1], team[0]};
-    m[kTeam].outline = team[3];
+    m[kTeam].outline = 96;
     m[kTeam].contrast = 640;
     m[kLeather].ramp = {114, 115, 116, 117, 118, 119};
+    m[kLeather].outline = 96;
     m[kWood].ramp = {128, 129, 131, 140};
-    m[kWood].outline = 128;
+    m[kWood].outline = 96;
     m[kMetal].ramp = {98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108};
     m[kMetal].outline = 96;
     m[kHair].ramp = {96, 98, 99, 100, 101};
@@ -96,10 +98,12 @@ std::vector<Material> FigureMaterials(const std::uint8_t team[4]) {
 }
 
 void DrawPeon(Canvas& canvas, int x, int groundY, int heading, int scale, const std::uint8_t team[4], bool shadow) {
-    if (shadow) canvas.FillEllipse(x, groundY, 10 * scale / 16, 4 * scale / 16, 0);
+    if (shadow) canvas.FillEllipse(x, groundY, 9 * scale / 16, 3 * scale / 16 + 1, 0);
     Model model;
     BuildPeonModel(model, heading, Vec3{}, scale);
     Camera cam;
+    cam.sinE = 512;  // figures are seen from lower than the ground: 30 degrees
+    cam.cosE = 887;
     const int margin = 24 * scale / 16 + 4;
     Raster raster(2 * margin, 2 * margin);
     cam.originX = margin * 16 + 8;
@@ -115,7 +119,7 @@ Canvas DrawPeonSheet() {
         Canvas frame(38, 42, 4);
         // Frame 3 faces the viewer, frame 7 away; one frame is a 45 degree turn.
         const int heading = ((3 - f) * 45 + 360) % 360;
-        DrawPeon(frame, 19, 37, heading, 16, kTeam0);
+        DrawPeon(frame, 19, 37, heading, 20, kTeam0);
         // Frame f is stored in rows 42f.., counted from the bottom.
         sheet.Blit(frame, 0, 336 - 42 * (f + 1));
     }

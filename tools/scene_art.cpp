@@ -168,16 +168,16 @@ Canvas DrawDefaultScene() {
         return d + (FractalNoise(x, y, 16, 2, 4242) - 512) / 8;
     });
     // A path from the hut down to the shore.
-    t.PaintPath({{206, 432}, {196, 456}, {200, 482}, {214, 511}}, 7);
+    t.PaintPath({{210, 420}, {204, 440}, {176, 452}, {168, 480}, {176, 511}}, 9);
     AddField(t, 180, 460, 246, 500);
 
     Rng r(0xF0E57u);
     // Forest along the right edge, thinning downward.
-    for (const auto& p : Scatter(r, 186, -6, 262, 236, 16, 17))
-        t.AddTree(p.first, p.second, 9 + r.Below(4), r.Next());
+    for (const auto& p : Scatter(r, 188, -10, 266, 232, 22, 19))
+        t.AddTree(p.first, p.second, 12 + r.Below(5), r.Next());
     for (const auto& p : Scatter(r, 200, 236, 262, 262, 3, 18)) t.AddPine(p.first, p.second, 8 + r.Below(3), r.Next());
     // A few trees and bushes along the left.
-    static const int kLeftTrees[][3] = {{14, 96, 10}, {36, 138, 8}, {10, 196, 11}, {30, 262, 9}, {12, 318, 10}};
+    static const int kLeftTrees[][3] = {{12, 100, 13}, {38, 136, 10}, {8, 196, 14}, {32, 262, 11}, {10, 322, 13}};
     for (const auto& tr : kLeftTrees) t.AddTree(tr[0], tr[1], tr[2], r.Next());
     static const int kBushes[][3] = {{40, 80, 4}, {44, 214, 5}, {186, 250, 5}, {190, 346, 4}, {150, 372, 4}};
     for (const auto& b : kBushes) t.AddBush(b[0], b[1], b[2], r.Next());

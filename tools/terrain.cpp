@@ -43,11 +43,13 @@ Terrain::Terrain(int w, int h, std::uint32_t s)
     : ground(w, h, 23), kind(std::size_t(w) * h, kGrass), mats(kMatCount), rng(s), seed(s) {
     mats[kLeaves].ramp = {17, 144, 145, 146, 147, 148, 149, 150, 151, 152};
     mats[kLeaves].outline = 16;
-    mats[kLeaves].grain = 300;
+    mats[kLeaves].grain = 420;
+    mats[kLeaves].contrast = 600;
     mats[kLeaves].seed = s + 1;
-    mats[kDarkLeaves].ramp = {16, 17, 19, 20, 21, 22, 23, 24, 25};
+    mats[kDarkLeaves].ramp = {16, 17, 19, 20, 21, 22, 23, 24, 25, 26};
     mats[kDarkLeaves].outline = 16;
-    mats[kDarkLeaves].grain = 300;
+    mats[kDarkLeaves].grain = 420;
+    mats[kDarkLeaves].contrast = 600;
     mats[kDarkLeaves].seed = s + 2;
     mats[kPineLeaves].ramp = {16, 17, 95, 28, 59, 60, 61, 62};
     mats[kPineLeaves].outline = 16;
@@ -58,11 +60,13 @@ Terrain::Terrain(int w, int h, std::uint32_t s)
     mats[kTrunk].grain = 120;
     mats[kRock].ramp = {97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110};
     mats[kRock].outline = 96;
-    mats[kRock].grain = 160;
+    mats[kRock].grain = 300;
+    mats[kRock].contrast = 760;
     mats[kRock].seed = s + 4;
     mats[kWarmRock].ramp = {114, 115, 116, 117, 118, 119, 120, 121};
     mats[kWarmRock].outline = 97;
-    mats[kWarmRock].grain = 160;
+    mats[kWarmRock].grain = 300;
+    mats[kWarmRock].contrast = 760;
     mats[kWarmRock].seed = s + 5;
     mats[kThatch].ramp = {192, 193, 194, 195, 196, 197, 198, 199};
     mats[kThatch].outline = 81;
@@ -150,13 +154,14 @@ void Terrain::AddTree(int x, int y, int size, std::uint32_t s) {
     const int crownZ = size * px * 13 / 10;
     const int mat = (s & 1) ? kLeaves : kDarkLeaves;
     props.AddBall({base.x, base.y, crownZ}, size * px * 6 / 10, mat, crownPart);
-    const int lobes = 6 + r.Below(3);
+    const int lobes = 9 + r.Below(4);
     for (int k = 0; k < lobes; ++k) {
-        const int ox = r.Between(-size, size) * px * 5 / 10;
-        const int oy = r.Between(-size, size) * px * 4 / 10;
-        const int oz = r.Between(-size, size) * px * 3 / 10;
-        const int rad = size * px * r.Between(35, 50) / 100;
-        props.AddBall({base.x + ox, base.y + oy, crownZ + oz}, rad, mat, crownPart);
+        const int ox = r.Between(-size, size) * px * 6 / 10;
+        const int oy = r.Between(-size, size) * px * 5 / 10;
+        const int oz = r.Between(-size, size) * px * 4 / 10;
+        const int rad = size * px * r.Between(30, 45) / 100;
+        // Each clump of leaves gets its own part: a dark line where it overlaps another.
+        props.AddBall({base.x + ox, base.y + oy, crownZ + oz}, rad, mat, nextPart++);
     }
 }
 
@@ -182,17 +187,19 @@ void Terrain::AddPine(int x, int y, int size, std::uint32_t s) {
 
 void Terrain::AddRock(int x, int y, int size, std::uint32_t s, bool warm) {
     Rng r(s);
-    const int part = nextPart++;
     const Vec3 base = Ground(x, y);
     const int px = 16;
     const int mat = warm ? kWarmRock : kRock;
-    props.AddBall({base.x, base.y, size * px / 4}, size * px, mat, part, 190);
-    const int extra = r.Below(3);
+    // One big stone, leaning, with smaller ones around its foot.
+    props.AddBall({base.x, base.y, size * px / 5}, size * px, mat, nextPart++, 200);
+    props.AddBall({base.x + size * 4, base.y - size * 3, size * px / 2}, size * px * 7 / 10, mat, nextPart++, 210);
+    const int extra = 1 + r.Below(3);
     for (int k = 0; k < extra; ++k) {
-        const int rad = size * px * r.Between(45, 75) / 100;
-        props.AddBall({base.x + r.Between(-size, size) * px * 8 / 10, base.y + r.Between(0, size) * px * 6 / 10,
-                       rad / 4},
-                      rad, mat, nextPart++, 180);
+        const int rad = size * px * r.Between(30, 55) / 100;
+        const int ang = r.Below(8);
+        static const int kDir[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+        props.AddBall({base.x + kDir[ang][0] * size * px, base.y + kDir[ang][1] * size * px * 9 / 10, rad / 5}, rad,
+                      mat, nextPart++, 180);
     }
 }
 
@@ -233,7 +240,7 @@ void Terrain::Finish() {
     Raster raster(ground.width, ground.height);
     RenderModel(raster, props, mats, cam);
     ResolveOptions options;
-    options.innerDepth = 60;
+    options.innerDepth = 28;
     Resolve(raster, mats, ground, 0, 0, options);
 }
 

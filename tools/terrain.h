@@ -85,37 +85,70 @@ void Terrain::Sprinkle(int count, F allowed, bool flowers) {
 
 template <typename F>
 void Terrain::PaintWater(F depth) {
+    std::vector<int> dmap(ground.pixels.size());
+    for (int y = 0; y < ground.height; ++y)
+        for (int x = 0; x < ground.width; ++x) dmap[std::size_t(y) * ground.width + x] = depth(x, y);
     for (int y = 0; y < ground.height; ++y)
         for (int x = 0; x < ground.width; ++x) {
-            const int d = depth(x, y);  // 1/16 pixel
             const std::size_t i = std::size_t(y) * ground.width + x;
+            const int d = dmap[i];  // 1/16 pixel
+            const int n = Hash2(x, y, seed + 77) * 4;
+            // The shore is wider in some places than in others.
+            const int shore = (6 + FractalNoise(x, y, 20, 2, seed + 78) * 7 / 1024) * 16;
             if (d > 0) {
                 kind[i] = kWater;
-                const int n = Hash2(x, y, seed + 77) * 4;
-                if (d > 10 * 16) {
-                    // Deep water: the cycling blues, darkest inside.
+                if (d > 14 * 16) {
+                    // Deep water: the cycling blues, in slow swells.
                     static const std::uint8_t kDeep[] = {41, 38, 39, 40, 45, 46, 47, 42, 43, 44};
-                    const int v = FractalNoise(x, y * 2, 24, 2, seed + 5);
-                    ground.pixels[i] = kDeep[std::size_t(DitherLevel((v + n) / 2, 10, x, y))];
-                } else if (d > 4 * 16) {
-                    static const std::uint8_t kMid[] = {47, 48, 51, 52, 49};
-                    ground.pixels[i] = kMid[std::size_t(DitherLevel((d - 64) * 1023 / 96 / 2 + n / 4, 5, x, y))];
+                    const int v = FractalNoise(x, y * 3, 32, 3, seed + 5);
+                    ground.pixels[i] = kDeep[std::size_t(DitherLevel((v * 3 + n) / 4, 10, x, y))];
+                } else if (d > 5 * 16) {
+                    static const std::uint8_t kMid[] = {47, 52, 48, 51, 49};
+                    const int v = Clamp((14 * 16 - d) * 1023 / (9 * 16), 0, 1023);
+                    ground.pixels[i] = kMid[std::size_t(DitherLevel((v * 3 + n) / 4, 5, x, y))];
                 } else {
-                    static const std::uint8_t kShallow[] = {50, 49, 37, 36};
-                    ground.pixels[i] = kShallow[std::size_t(DitherLevel(d * 1023 / 64, 4, x, y))];
+                    static const std::uint8_t kShallow[] = {49, 50, 185, 186};
+                    const int v = Clamp((5 * 16 - d) * 1023 / 80, 0, 1023);
+                    ground.pixels[i] = kShallow[std::size_t(DitherLevel((v * 3 + n) / 4, 4, x, y))];
                 }
-            } else if (d > -5 * 16) {
+            } else if (d > -shore) {
                 kind[i] = kShore;
-                if (d > -16) {
-                    ground.pixels[i] = (x + y) % 3 ? 55 : 54;  // wet mud at the waterline
+                if (d > -12) {
+                    ground.pixels[i] = (x + 2 * y) % 5 ? 55 : 54;  // wet mud at the waterline
                 } else {
-                    static const std::uint8_t kSand[] = {135, 137, 139, 141, 142, 143, 173};
-                    const int v = (-d - 16) * 1023 / 64;
-                    const int h = Hash2(x, y, seed + 9) * 4;
-                    ground.pixels[i] = kSand[std::size_t(DitherLevel((v + h) / 2, 7, x, y))];
+                    static const std::uint8_t kSand[] = {137, 139, 141, 142, 143, 173, 174};
+                    const int v = Clamp((-d - 12) * 1023 / (shore - 12), 0, 1023);
+                    // Grass creeps in over the dry edge.
+                    if (v > 700 && Hash2(x, y, seed + 79) * 4 < (v - 700) * 3) {
+                        kind[i] = kGrass;
+                        continue;
+                    }
+                    ground.pixels[i] = kSand[std::size_t(DitherLevel((v + n) / 2, 7, x, y))];
                 }
             }
         }
+    // Ripples: short light crests with a dark trough under them.
+    Rng r(seed + 80);
+    for (int k = 0; k < ground.width * ground.height / 90; ++k) {
+        const int x = r.Below(ground.width), y = r.Below(ground.height), len = 2 + r.Below(4);
+        const int d = dmap[std::size_t(y) * ground.width + x];
+        if (d < 7 * 16) continue;
+        static const std::uint8_t kCrest[] = {240, 244, 50, 49, 243};
+        const std::uint8_t crest = kCrest[r.Below(5)];
+        for (int j = 0; j < len; ++j) {
+            if (!ground.Inside(x + j, y + 1) || dmap[std::size_t(y) * ground.width + x + j] < 6 * 16) break;
+            ground.Ref(x + j, y) = crest;
+            if (j > 0 && j + 1 < len) ground.Ref(x + j, y + 1) = 41;
+        }
+    }
+    // Reeds along parts of the waterline.
+    for (int k = 0; k < ground.width * ground.height / 120; ++k) {
+        const int x = r.Below(ground.width), y = r.Below(ground.height);
+        const int d = dmap[std::size_t(y) * ground.width + x];
+        if (d < 4 || d > 40 || FractalNoise(x, y, 24, 1, seed + 81) < 560) continue;
+        const int h = 2 + r.Below(3);
+        for (int j = 0; j < h; ++j) ground.Set(x, y - j, j == h - 1 ? 151 : (j == 0 ? 145 : 148));
+    }
 }
 
 }  // namespace draw
