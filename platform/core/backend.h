@@ -34,7 +34,8 @@ void Present(HWND window, const RECT& painted);
 // WaitForEvents or a modal dialog: wake it so the work gets done.
 void Wake();
 
-// Fades; returns after the animation has run.
+// Fades; returns after the animation has run. The core keeps the window's
+// visible flag itself (set before a fade-in, cleared after a fade-out).
 BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags);
 
 // A timer was set (or reset) on the core's side. The backend calls

@@ -78,7 +78,7 @@ void SetCursorPos(POINT screen);
 POINT CursorPos();
 void PostMouseButton(HWND window, UINT message, POINT screen);  // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP
 void PostMouseMove(HWND window, POINT screen);
-void PostMouseWheel(HWND window, int delta, POINT screen);       // delta in WHEEL_DELTA units, positive away from the user
+void PostMouseWheel(HWND window, int delta, POINT screen);       // delta as the system gives it (WHEEL_DELTA, 120, per notch), positive away from the user
 HWND CaptureWindow();
 
 // Key state: bit 15 of GetAsyncKeyState while down, bit 0 once pressed
@@ -100,6 +100,7 @@ void TimerElapsed();
 // until nothing is left. Modal dialogs and popups call this while open so
 // that the timer and painting go on; the input of the owner window is
 // dropped meanwhile, as the owner is disabled.
+// While no modal dialog is open it dispatches everything, like the main loop.
 void PumpModal();
 bool InModalLoop();
 // A backend's modal dialog or popup opens and closes.
