@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/menus.h"
@@ -15,6 +16,7 @@
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
 #include "platform/core/core.h"
+#include "pictures/builtin_pictures.h"
 #include "platform/headless/headless.h"
 #include "scene/peons.h"
 
@@ -47,6 +49,24 @@ inline const core::MenuItem* FindItem(HMENU menu, UINT id) {
     return nullptr;
 }
 
+// The built-in pictures are edited in place and shared by every test of the
+// program: keep their bytes as loaded, to put them back around each test.
+struct PristinePictures {
+    std::vector<BYTE> bytes[kBuiltinPictureCount];
+    PristinePictures() {
+        for (int i = 0; i < kBuiltinPictureCount; ++i) {
+            const BuiltinPicture& picture = builtinPictures[i];
+            bytes[i].assign(picture.fileImage, picture.fileImage + picture.length);
+        }
+    }
+    void Restore() const {
+        for (int i = 0; i < kBuiltinPictureCount; ++i) {
+            std::memcpy(builtinPictures[i].fileImage, bytes[i].data(), bytes[i].size());
+        }
+    }
+};
+inline const PristinePictures pristinePictures;
+
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,14 +80,16 @@ protected:
         mainWindow = CreateWindowExA(0, windowClass.lpszClassName, "", WS_CAPTION, 0, 0, kWindowWidth,
                                      kWindowHeight, nullptr, menuBar, nullptr, nullptr);
 
-        // The pictures are the program's static data: parse them once, so
-        // DefaultPalette is always the untouched built-in palette.
+        // The records may have been made by another test already; they point
+        // into the pictures' bytes, which are put back as loaded.
+        pristinePictures.Restore();
         if (SwatchImage == nullptr) {
             CreatePictureRecords();
             BuildPeonVariants();
         }
-        SetColorTable(SwatchImage, DefaultPalette);
-        RestoreImage(SceneImage, DefaultSceneSnapshot);
+        PaletteSnapshot builtIn = CopyColorTable(SwatchImage);
+        std::memcpy(DefaultPalette, builtIn, kPaletteBytes);
+        GlobalFree(builtIn);
         GlobalFree(SceneBackup);
         SceneBackup = SnapshotImage(SceneImage);
         peonsShown = 1;
@@ -84,7 +106,10 @@ protected:
         Validate();
     }
 
-    void TearDown() override { HistoryClear(); }
+    void TearDown() override {
+        HistoryClear();
+        pristinePictures.Restore();
+    }
 
     // Marks the window painted, so the next repaint request stands alone.
     static void Validate() {

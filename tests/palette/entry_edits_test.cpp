@@ -35,6 +35,7 @@ TEST_F(EntryEditTest, SpreadWritesAMaskedRampAndRecordsOneStep) {
         selectedEntry = 200;
         SetColor(SwatchImage, c.first, c.firstColor);
         SetColor(SwatchImage, c.second, c.secondColor);
+        ApplyWorkingPalette();
         std::vector<DWORD> expected = WorkingPalette();
         for (const auto& [entry, color] : c.inner) {
             expected[entry] = color;

@@ -13,9 +13,9 @@ namespace {
 using PropagationTest = EditorTest;
 
 TEST_F(PropagationTest, FirstApplyBringsTheSceneOntoTheWorkingPalette) {
-    EXPECT_EQ(GetColor(SceneImage, 52), 105084u);
+    EXPECT_EQ(GetColor(SceneImage, 52), 0x105084u);
     ApplyWorkingPalette();
-    EXPECT_EQ(GetColor(SceneImage, 52), 145888u);
+    EXPECT_EQ(GetColor(SceneImage, 52), 0x145888u);
     EXPECT_EQ(SceneColors(), WorkingPalette());
 }
 
@@ -30,11 +30,12 @@ TEST_F(PropagationTest, BackupCarriesTheNewColoursAndNoPeons) {
     const std::size_t pixelsAt = SceneImage->pixels - SceneImage->fileImage;
     const std::size_t pixelBytes = SceneImage->fileSize - pixelsAt;
     std::vector<BYTE> withPeons(SceneImage->pixels, SceneImage->pixels + pixelBytes);
+    const BYTE* bareScene = pristinePictures.bytes[kDefaultScene].data() + pixelsAt;
     RestoreImage(SceneImage, SceneBackup);
     EXPECT_EQ(SceneColors(), palette);
-    EXPECT_EQ(std::memcmp(SceneImage->pixels, DefaultSceneSnapshot + pixelsAt, pixelBytes), 0);
+    EXPECT_EQ(std::memcmp(SceneImage->pixels, bareScene, pixelBytes), 0);
     // ...while the scene itself showed the peons over it.
-    EXPECT_NE(std::memcmp(withPeons.data(), DefaultSceneSnapshot + pixelsAt, pixelBytes), 0);
+    EXPECT_NE(std::memcmp(withPeons.data(), bareScene, pixelBytes), 0);
 }
 
 TEST_F(PropagationTest, SkipNextInvalidateIsConsumedByOneCall) {

@@ -20,6 +20,8 @@ void RecordCounts(DWORD undo, DWORD redo) { notifications.emplace_back(undo, red
 
 void* Token(int i) { return &tokens[i]; }
 
+using Counts = std::pair<DWORD, DWORD>;
+
 class UndoHistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,12 +39,10 @@ protected:
     void Init(DWORD capacity) {
         HistoryInit(reinterpret_cast<ULONG_PTR>(&CountRelease), capacity, &RecordCounts);
     }
-    static std::pair<DWORD, DWORD> Counts() { return {HistoryUndoCount(), HistoryRedoCount()}; }
+    static std::pair<DWORD, DWORD> Current() { return {HistoryUndoCount(), HistoryRedoCount()}; }
     static std::pair<DWORD, DWORD> LastNotified() { return notifications.back(); }
     static bool Released(int i) { return releases.count(Token(i)) != 0; }
 };
-
-using Counts = std::pair<DWORD, DWORD>;
 
 // Tokens 1..3 are the palettes before three changes, 10.. the displayed
 // palette handed to each Undo, 0 stands for none.
@@ -67,7 +67,7 @@ TEST_F(UndoHistoryTest, ThreeChangesUndoneAndRedone) {
     for (const Step& step : steps) {
         void* result = step.undo ? HistoryUndo(Token(nextCurrent++)) : HistoryRedo();
         EXPECT_EQ(result, Token(step.returned));
-        EXPECT_EQ(Counts(), step.counts);
+        EXPECT_EQ(Current(), step.counts);
         EXPECT_EQ(LastNotified(), step.counts);
     }
     EXPECT_EQ(undoHistory.count, 4u);
@@ -79,7 +79,7 @@ TEST_F(UndoHistoryTest, ThreeChangesUndoneAndRedone) {
     // Nothing left to redo: no change, no call.
     const size_t calls = notifications.size();
     EXPECT_EQ(HistoryRedo(), nullptr);
-    EXPECT_EQ(Counts(), Counts(3, 0));
+    EXPECT_EQ(Current(), Counts(3, 0));
     EXPECT_EQ(notifications.size(), calls);
 }
 
@@ -90,7 +90,7 @@ TEST_F(UndoHistoryTest, NewChangeAfterUndoDropsTheRedoEntries) {
     }
     EXPECT_EQ(HistoryUndo(Token(10)), Token(3));
     HistoryPush(Token(4));
-    EXPECT_EQ(Counts(), Counts(3, 0));
+    EXPECT_EQ(Current(), Counts(3, 0));
     EXPECT_EQ(LastNotified(), Counts(3, 0));
     EXPECT_TRUE(Released(3));
     EXPECT_TRUE(Released(10));
@@ -107,7 +107,7 @@ TEST_F(UndoHistoryTest, NewChangeAfterEverythingUndoneKeepsTheOldest) {
     for (int i = 0; i < 3; ++i) {
         HistoryUndo(Token(10 + i));
     }
-    EXPECT_EQ(Counts(), Counts(0, 3));
+    EXPECT_EQ(Current(), Counts(0, 3));
 
     // A further Undo gives the displayed palette back, notifying unchanged counts.
     const size_t calls = notifications.size();
@@ -117,13 +117,13 @@ TEST_F(UndoHistoryTest, NewChangeAfterEverythingUndoneKeepsTheOldest) {
     EXPECT_EQ(LastNotified(), Counts(0, 3));
 
     HistoryPush(Token(4));
-    EXPECT_EQ(Counts(), Counts(2, 0));
+    EXPECT_EQ(Current(), Counts(2, 0));
     EXPECT_EQ(undoHistory.count, 2u);
     EXPECT_FALSE(Released(1));
     EXPECT_TRUE(Released(2) && Released(3) && Released(10));
     EXPECT_EQ(HistoryUndo(Token(21)), Token(4));
     EXPECT_EQ(HistoryUndo(Token(22)), Token(1));
-    EXPECT_EQ(Counts(), Counts(0, 2));
+    EXPECT_EQ(Current(), Counts(0, 2));
 }
 
 // The same rule holds at every capacity; 4 keeps it small, 65536 is the program's.
@@ -142,14 +142,14 @@ TEST_F(UndoHistoryTest, FullHistoryDropsTheOldest) {
 
         const size_t calls = notifications.size();
         HistoryPush(payload(capacity));
-        EXPECT_EQ(Counts(), Counts(capacity, 0));
+        EXPECT_EQ(Current(), Counts(capacity, 0));
         EXPECT_EQ(notifications.size(), calls);  // full at position 0: no call
         EXPECT_EQ(releases.count(payload(0)), 1u);
 
         // Storing the displayed palette drops one more.
         EXPECT_EQ(HistoryUndo(Token(10)), payload(capacity));
         EXPECT_EQ(releases.count(payload(1)), 1u);
-        EXPECT_EQ(Counts(), Counts(capacity - 2, 1));
+        EXPECT_EQ(Current(), Counts(capacity - 2, 1));
         EXPECT_EQ(LastNotified(), Counts(capacity - 2, 1));
         EXPECT_EQ(HistoryRedo(), Token(10));
     }
@@ -162,7 +162,7 @@ TEST_F(UndoHistoryTest, EmptyHistoryAndClear) {
     EXPECT_TRUE(Released(10));
     EXPECT_EQ(HistoryRedo(), nullptr);
     EXPECT_EQ(notifications.size(), calls);
-    EXPECT_EQ(Counts(), Counts(0, 0));
+    EXPECT_EQ(Current(), Counts(0, 0));
 
     HistoryPush(Token(1));
     HistoryPush(Token(2));
