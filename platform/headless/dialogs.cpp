@@ -3,6 +3,7 @@
 // it is "open", and fills in its record as the real dialog would.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <sys/stat.h>
@@ -77,6 +78,18 @@ std::string WithoutMnemonics(const std::string& label) {
         out += label[i];
     }
     return out;
+}
+
+std::string ItemLabels(HMENU menu) {
+    std::string labels;
+    if (const std::vector<core::MenuItem>* items = core::GetMenuItems(menu)) {
+        for (const core::MenuItem& item : *items) {
+            if (!(item.flags & MF_SEPARATOR)) {
+                labels += (labels.empty() ? "items " : ", ") + Quoted(WithoutMnemonics(item.text));
+            }
+        }
+    }
+    return labels.empty() ? "no items" : labels;
 }
 
 bool FileExists(const std::string& path) {
@@ -240,7 +253,12 @@ BOOL ChooseColor(CHOOSECOLORA* dialog) {
     } else {
         lastColorStart.reset();
     }
-    Answer answer = TakeAnswer(DialogKind::Color, "a colour chooser");
+    char start[32] = "no colour";
+    if (lastColorStart) {
+        std::snprintf(start, sizeof start, "colour %02X%02X%02X", GetRValue(*lastColorStart),
+                      GetGValue(*lastColorStart), GetBValue(*lastColorStart));
+    }
+    Answer answer = TakeAnswer(DialogKind::Color, std::string("a colour chooser starting from ") + start);
     LetTimePass(answer.ticksWhileOpen);
     if (answer.cancel) {
         return FALSE;
@@ -251,16 +269,14 @@ BOOL ChooseColor(CHOOSECOLORA* dialog) {
 
 UINT TrackPopupMenu(HMENU menu, int x, int y, HWND) {
     lastPopupPosition = POINT{x, y};
-    Answer answer = TakeAnswer(DialogKind::Popup, "a popup menu");
+    Answer answer = TakeAnswer(DialogKind::Popup, "a popup menu (" + ItemLabels(menu) + ")");
     LetTimePass(answer.ticksWhileOpen);
     if (answer.cancel) {
         return 0;
     }
     // The choice is made when the menu closes, so it sees the menu as the
     // ticks left it.
-    const std::vector<core::MenuItem>* items = core::GetMenuItems(menu);
-    std::string labels;
-    if (items) {
+    if (const std::vector<core::MenuItem>* items = core::GetMenuItems(menu)) {
         for (const core::MenuItem& item : *items) {
             std::string label = WithoutMnemonics(item.text);
             if (label == answer.label) {
@@ -274,11 +290,9 @@ UINT TrackPopupMenu(HMENU menu, int x, int y, HWND) {
                 }
                 return static_cast<UINT>(item.id);
             }
-            labels += (labels.empty() ? "" : ", ") + Quoted(label);
         }
     }
-    headless::internal::Fail("the popup menu has no item " + Quoted(answer.label) + " (items: " +
-                             labels + ")");
+    headless::internal::Fail("the popup menu has no item " + Quoted(answer.label) + " (" + ItemLabels(menu) + ")");
 }
 
 }  // namespace backend

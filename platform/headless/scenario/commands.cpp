@@ -810,7 +810,7 @@ Command PrepareCommand(const ScriptLine& line) {
         PrepareChoose(args, command);
     } else if (name == "command") {
         args.RequireCount(1, 1, "command N");
-        UINT number = static_cast<UINT>(args.Integer(0, 0, 0xFFFF, "the command"));
+        UINT number = static_cast<UINT>(args.Integer(0, 0, 0xFFFFFFFFL, "the command"));
         command.steps.push_back([number] {
             core::PostCommand(MainWindow(), number);
             return true;
