@@ -32,7 +32,7 @@ char qtProgramName[] = "k2pal";
 char* qtArgv[] = {qtProgramName, nullptr};
 
 const char kNoDisplayHelp[] =
-    "k2pal: no display found: the Kestrane 2 Palette Editor needs a desktop to show its window on.\n"
+    "k2pal: no usable display found: the Kestrane 2 Palette Editor needs a desktop to show its window on.\n"
     "Run it from a desktop session, or on a virtual display:\n"
     "    xvfb-run -a k2pal [PALETTE-FILE]\n"
     "or without showing anything at all:\n"

@@ -38,6 +38,7 @@ POINT ScreenPoint(const QPointF& global) {
 class ClientView : public QWidget {
 public:
     ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+        setObjectName("k2palClient");
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::StrongFocus);
