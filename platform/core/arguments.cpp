@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/state.h"
+#include "platform/core/core.h"
 
 namespace {
 
@@ -191,12 +191,6 @@ std::string NarrowArgument(const WCHAR* argument) {
 }
 
 }  // namespace core
-
-namespace core::state {
-
-std::u16string WidenBytes(const std::string& bytes) { return core::WidenArgument(bytes); }
-
-}  // namespace core::state
 
 LPWSTR GetCommandLineW() {
     if (!commandLineBuilt) {

@@ -81,9 +81,9 @@ HANDLE OpenForReplacing(const std::string& path) {
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
     if (exists) {
-        // A folder cannot be replaced by a file, and a read-only file is
-        // refused as the system refuses it.
-        if (S_ISDIR(existing.st_mode) || access(target.c_str(), W_OK) != 0) return INVALID_HANDLE_VALUE;
+        // Only a file can be replaced by a file (never a folder or a device
+        // node), and a read-only file is refused as the system refuses it.
+        if (!S_ISREG(existing.st_mode) || access(target.c_str(), W_OK) != 0) return INVALID_HANDLE_VALUE;
     }
     std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -118,13 +118,16 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*shareMode*/, SECURITY_ATTR
     if (creation != OPEN_EXISTING) return INVALID_HANDLE_VALUE;
 
     const int flags = (reading && writing) ? O_RDWR : (writing ? O_WRONLY : O_RDONLY);
-    const int descriptor = open(path, flags | O_CLOEXEC);
+    // Not blocking on the open keeps a named pipe from hanging the program;
+    // only regular files are taken.
+    const int descriptor = open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return INVALID_HANDLE_VALUE;
     struct stat info {};
-    if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(descriptor);
         return INVALID_HANDLE_VALUE;
     }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     auto file = std::make_unique<OpenFile>();
     file->descriptor = descriptor;
     return Register(std::move(file));

@@ -88,7 +88,4 @@ void ClearInputState();
 void ClearWindows();
 const std::vector<std::unique_ptr<Window>>& AllWindows();
 
-// Bytes <-> UTF-16 without loss.
-std::u16string WidenBytes(const std::string& bytes);
-
 }  // namespace core::state

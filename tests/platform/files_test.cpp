@@ -101,6 +101,10 @@ TEST_F(FilesTest, OpeningFailsWhereTheSystemWouldFail) {
     mkdir(Path("sub").c_str(), 0755);
     EXPECT_EQ(OpenForWriting(Path("sub")), INVALID_HANDLE_VALUE);  // a folder cannot be replaced
     EXPECT_EQ(OpenForWriting(""), INVALID_HANDLE_VALUE);
+    // A named pipe neither hangs the open nor gets replaced.
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+    EXPECT_EQ(OpenForReading(Path("pipe")), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenForWriting(Path("pipe")), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetFileSize(nullptr, nullptr), INVALID_FILE_SIZE);
 }
 
