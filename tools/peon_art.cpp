@@ -26,7 +26,7 @@ struct Builder {
 
 enum Part { kBody, kHead, kLeftArm, kRightArm, kLeftLeg, kRightLeg, kTool, kToolHead };
 
-void BuildPeonModel(Model& model, int heading, Vec3 at, int scale) {
+void BuildPeonModel(Model& model, int heading, Vec3 at, int scale, bool portrait = false) {
     Builder b{model, heading, at, scale};
     // Feet in leather wraps, bare green legs, slightly apart.
     for (int side : {-1, 1}) {
@@ -69,6 +69,16 @@ void BuildPeonModel(Model& model, int heading, Vec3 at, int scale) {
     b.Ball(0, -10, 222, 12, kHair, kHead);
     b.Ball(0, -20, 214, 8, kHair, kHead);
     // Face: eyes under the brow, tusks from the jaw.
+    if (portrait) {
+        // Close up, the eyes and tusks are shapes of their own.
+        for (int side : {-1, 1}) {
+            b.Ball(side * 15, 50, 188, 6, kEye, kHead + 10);
+            b.Capsule(side * 12, 60, 158, side * 14, 62, 172, 4, 3, kBone, kHead + 11);
+            b.Capsule(side * 24, 48, 198, side * 6, 54, 202, 5, 5, kSkin, kHead + 12);  // brow ridge
+        }
+        b.Dot(0, 64, 176, 146);  // nostrils
+        return;
+    }
     for (int side : {-1, 1}) {
         b.Dot(side * 16, 50, 186, 96);
         b.Dot(side * 13, 64, 160, 108);
@@ -79,7 +89,7 @@ void BuildPeonModel(Model& model, int heading, Vec3 at, int scale) {
 }  // namespace
 
 std::vector<Material> FigureMaterials(const std::uint8_t team[4]) {
-    std::vector<Material> m(7);
+    std::vector<Material> m(kFigureMaterialCount);
     m[kSkin].ramp = {145, 146, 147, 148, 149, 150, 151, 152, 153};
     m[kSkin].outline = 96;
     m[kTeam].ramp = {team[3], team[2], team[1], team[0]};
@@ -94,6 +104,10 @@ std::vector<Material> FigureMaterials(const std::uint8_t team[4]) {
     m[kHair].ramp = {96, 98, 99, 100, 101};
     m[kHair].outline = 96;
     m[kTeamOnly].ramp = {team[3], team[2], team[1], team[0]};
+    m[kBone].ramp = {104, 106, 108, 110, 112};
+    m[kEye].ramp = {161, 164, 167, 189, 188};
+    m[kEye].outline = 96;
+    m[kBone].outline = 96;
     return m;
 }
 
@@ -128,29 +142,26 @@ Canvas DrawPeonSheet() {
 
 Canvas DrawPickMarker() {
     Canvas c(50, 42, 0);
-    // Backdrop: a dusky blue sky fading toward the horizon.
+    // Backdrop: a dusky sky, lighter toward the horizon behind the shoulders.
+    static const std::uint8_t kSky[] = {176, 177, 178, 179, 180, 181, 182, 183, 184};
     for (int y = 2; y < 41; ++y)
-        for (int x = 2; x < 49; ++x) {
-            static const std::uint8_t kSky[] = {176, 177, 178, 179, 180, 181, 182, 183};
-            const int v = (y - 2) * 1023 / 38;
-            c.Set(x, y, kSky[DitherLevel(v, 8, x, y)]);
-        }
+        for (int x = 2; x < 49; ++x) c.Set(x, y, kSky[DitherLevel((y - 2) * 1023 / 38, 9, x, y)]);
     static const std::uint8_t kTeam0[4] = {208, 209, 210, 211};
-    Canvas portrait(50, 42, 0);
     Model model;
-    BuildPeonModel(model, 0, Vec3{}, 56);
+    const int scale = 40;  // two and a half times the sheet
+    BuildPeonModel(model, 0, Vec3{}, scale, true);
+    // A nearly level camera, the head in the upper middle of the picture.
     Camera cam;
-    Raster raster(50, 42);
+    cam.sinE = 265;  // 15 degrees
+    cam.cosE = 989;
     cam.originX = 25 * 16;
-    cam.originY = 108 * 16;
-    RenderModel(raster, model, FigureMaterials(kTeam0), cam);
-    for (int y = 0; y < 42; ++y)
-        for (int x = 0; x < 50; ++x) {
-            const std::size_t i = std::size_t(y) * 50 + x;
-            if (raster.mat[i] >= 0) continue;
-        }
+    cam.originY = 19 * 16 + 186 * scale / 10 * 989 / 1024;
+    Raster raster(50, 42);
+    RenderModel(raster, model, FigureMaterials(kTeam0), cam, false);
     Canvas figure = c;
-    Resolve(raster, FigureMaterials(kTeam0), figure, 0, 0, ResolveOptions{});
+    ResolveOptions options;
+    options.innerDepth = 48;
+    Resolve(raster, FigureMaterials(kTeam0), figure, 0, 0, options);
     for (int y = 2; y < 41; ++y)
         for (int x = 2; x < 49; ++x) c.Set(x, y, figure.At(x, y));
     // Frame: outer line of index 88 on top and left, inner line of 196.

@@ -1,103 +1,15 @@
 // The two terrain scenes: the default preview with open grass for the
 // peons, and the human town.
+#include <algorithm>
+
 #include "art.h"
 #include "terrain.h"
 
 namespace draw {
 namespace {
 
-// Signed distance inside an ellipse, 1/16 pixel (positive inside).
-int EllipseDepth(int x, int y, int cx, int cy, int rx, int ry) {
-    const std::int64_t dx = (x - cx) * 1024 / rx, dy = (y - cy) * 1024 / ry;
-    const int n = ISqrt(dx * dx + dy * dy);  // 1024 on the rim
-    const int rmin = rx < ry ? rx : ry;
-    return (1024 - n) * rmin * 16 / 1024;
-}
-
 // Keeps the area where the peons stand (and a margin) bare grass.
 bool InPeonField(int x, int y) { return x >= 54 && x <= 177 && y >= 20 && y <= 337; }
-
-// Round hut with mud walls, a thatched roof of stacked rings and a door.
-void AddHut(Terrain& t, int x, int y, int radius) {
-    const Vec3 base = t.Ground(x, y);
-    const int px = 16, wallPart = t.nextPart++, roofPart = t.nextPart++;
-    for (int z = 0; z <= radius * px * 8 / 10; z += 24) t.props.AddBall({base.x, base.y, z}, radius * px, Terrain::kMud, wallPart);
-    const int tiers = 7;
-    for (int k = 0; k < tiers; ++k) {
-        const int rad = radius * px * 13 / 10 * (tiers - k) / tiers + 12;
-        const int z = radius * px * (11 + 3 * k) / 10;
-        t.props.AddBall({base.x, base.y, z}, rad, Terrain::kThatch, roofPart, 150);
-    }
-    t.props.AddBall({base.x, base.y, radius * px * 34 / 10}, 20, Terrain::kWood, t.nextPart++);
-    // Door: a dark arch on the side facing the viewer.
-    for (int dz = 0; dz <= 9; ++dz)
-        for (int dx = -3; dx <= 3; ++dx) {
-            if (dz >= 8 && (dx < -1 || dx > 1)) continue;
-            if (dz >= 7 && (dx < -2 || dx > 2)) continue;
-            const bool frame = dx == -3 || dx == 3 || (dz >= 7 && (dx == -2 || dx == 2)) || dz == 9;
-            t.props.AddDot({base.x + dx * px, base.y + radius * px * 1024 / 1024 + 24, dz * px + 8}, frame ? 129 : 96,
-                           64);
-        }
-}
-
-// A fenced field with rows of ripening crop.
-void AddField(Terrain& t, int x0, int y0, int x1, int y1) {
-    static const std::uint8_t kSoil[] = {83, 84, 85, 86};
-    static const std::uint8_t kCrop[] = {147, 149, 151, 196, 197, 198};
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            if (!t.ground.Inside(x, y)) continue;
-            const std::size_t i = std::size_t(y) * t.ground.width + x;
-            t.kind[i] = Terrain::kDirt;
-            const int row = (y - y0) % 5;
-            const int h = Hash2(x, y, t.seed + 31);
-            if (row <= 1) {
-                t.ground.pixels[i] = kSoil[std::size_t(row * 2 + (h & 1))];
-            } else {
-                const int ripe = FractalNoise(x, y, 16, 2, t.seed + 32);
-                t.ground.pixels[i] = kCrop[std::size_t(Clamp((ripe * 4 + h * 8) / 1024 + (row == 2 ? 1 : 0), 0, 5))];
-            }
-        }
-    // Posts and rails around it.
-    const int px = 16;
-    auto post = [&](int x, int y) {
-        const Vec3 b = t.Ground(x, y);
-        t.props.AddCapsule({b.x, b.y, 0}, {b.x, b.y, 6 * px}, 14, 12, Terrain::kWood, t.nextPart++);
-    };
-    auto rail = [&](int ax, int ay, int bx, int by) {
-        const Vec3 a = t.Ground(ax, ay), b = t.Ground(bx, by);
-        const int part = t.nextPart++;
-        t.props.AddCapsule({a.x, a.y, 4 * px}, {b.x, b.y, 4 * px}, 9, 9, Terrain::kWood, part);
-    };
-    for (int x = x0; x <= x1; x += 8) {
-        post(x, y0 - 1);
-        post(x, y1 + 2);
-    }
-    for (int y = y0 + 7; y < y1; y += 8) {
-        post(x0 - 1, y);
-        post(x1 + 1, y);
-    }
-    rail(x0, y0 - 1, x1, y0 - 1);
-    rail(x0, y1 + 2, x1 - 16, y1 + 2);  // the gate is open at the right
-    rail(x0 - 1, y0, x0 - 1, y1);
-    rail(x1 + 1, y0, x1 + 1, y1);
-}
-
-// Scatters tree positions over a region, keeping them apart.
-std::vector<std::pair<int, int>> Scatter(Rng& r, int x0, int y0, int x1, int y1, int count, int spacing) {
-    std::vector<std::pair<int, int>> out;
-    for (int tries = 0; tries < count * 40 && int(out.size()) < count; ++tries) {
-        const int x = r.Between(x0, x1), y = r.Between(y0, y1);
-        bool ok = true;
-        for (const auto& p : out)
-            if ((p.first - x) * (p.first - x) + (p.second - y) * (p.second - y) < spacing * spacing) ok = false;
-        if (ok) out.push_back({x, y});
-    }
-    // Far trees first, so nearer crowns overlap them (the depth test also does).
-    for (std::size_t i = 1; i < out.size(); ++i)
-        for (std::size_t j = i; j > 0 && out[j - 1].second > out[j].second; --j) std::swap(out[j - 1], out[j]);
-    return out;
-}
 
 // The small map panel: a framed overview with the view's rectangle.
 void DrawMapPanel(Canvas& c, std::vector<std::uint8_t>& kind, const Canvas& scene, int size) {
@@ -195,16 +107,6 @@ Canvas DrawDefaultScene() {
 
     const Canvas bare = t.ground;
     DrawMapPanel(t.ground, t.kind, bare, 56);
-    return t.ground;
-}
-
-Canvas DrawHumanSample() {
-    Terrain t(256, 512, 0x5EED0002u);
-    t.PaintGrass();
-    t.Sprinkle(900, [](int, int) { return true; }, true);
-    Rng r(0xB0A7u);
-    for (const auto& p : Scatter(r, 0, 0, 256, 512, 24, 30)) t.AddTree(p.first, p.second, 9 + r.Below(4), r.Next());
-    t.Finish();
     return t.ground;
 }
 

@@ -13,6 +13,17 @@ namespace draw {
 // Indices the scenes may use for darkening: a darker colour of the same kind.
 std::uint8_t Darker(std::uint8_t index, int steps);
 
+class Terrain;
+
+// Signed distance inside an ellipse, 1/16 pixel (positive inside).
+int EllipseDepth(int x, int y, int cx, int cy, int rx, int ry);
+// Round hut with mud walls, a thatched roof of stacked rings and a door.
+void AddHut(Terrain& t, int x, int y, int radius);
+// A fenced field with rows of ripening crop.
+void AddField(Terrain& t, int x0, int y0, int x1, int y1);
+// Scattered positions over a region, kept apart, far ones first.
+std::vector<std::pair<int, int>> Scatter(Rng& r, int x0, int y0, int x1, int y1, int count, int spacing);
+
 class Terrain {
 public:
     Terrain(int w, int h, std::uint32_t seed);
