@@ -218,11 +218,13 @@ BYTE* ReadWholeFile(LPCSTR path, DWORD* size) {
     }
     DWORD sizeHigh = 0;
     const DWORD length = GetFileSize(file, &sizeHigh);
-    if (length == INVALID_FILE_SIZE || sizeHigh != 0 || length == 0 || length > kMaxPaletteFileBytes) {
+    if (length == INVALID_FILE_SIZE || sizeHigh != 0 || length > kMaxPaletteFileBytes) {
         CloseHandle(file);
         return nullptr;
     }
-    auto* buffer = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, length));
+    // An empty file still gets a block of its own, so that its caller can tell
+    // it from one that could not be read.
+    auto* buffer = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, length != 0 ? length : 1));
     if (buffer == nullptr) {
         CloseHandle(file);
         return nullptr;

@@ -13,7 +13,8 @@ void OpenPaletteCommand();        // Palette>Open
 constexpr DWORD kTripleBytes = 768;
 
 // The whole file in a new block (the caller frees it with GlobalFree) and its
-// length in *size; null when it cannot be opened or read whole, or is empty.
+// length in *size (0 for an empty file); null when it cannot be opened or read
+// whole.
 BYTE* ReadWholeFile(LPCSTR path, DWORD* size);
 
 void SwapTripleOrder(BYTE* triples);
