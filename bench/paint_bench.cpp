@@ -91,6 +91,27 @@ void BM_TypicalPaint(benchmark::State& state) {
     }
 }
 
+// The help screen on a 1920 by 1080 desktop: the 4 by 4 backdrop over the
+// whole client area, the 816 by 651 16-colour page fitted into it.
+void BM_HelpScreen(benchmark::State& state) {
+    const Picture backdrop(4, 4, 24);
+    const Picture page(816, 651, 4);
+    core::Framebuffer framebuffer;
+    framebuffer.width = 1928;
+    framebuffer.height = 1068;
+    framebuffer.pixels.assign(static_cast<std::size_t>(1928) * 1068, 0);
+    HDC dc = core::CreateFramebufferDC(&framebuffer);
+    for (auto _ : state) {
+        StretchDIBits(dc, 0, 0, 1932, 1032, 0, 0, 4, 4, backdrop.pixels.data(), backdrop.Info(), DIB_RGB_COLORS,
+                      SRCCOPY);
+        StretchDIBits(dc, 440, 80, 1052, 840, 0, 0, 816, 651, page.pixels.data(), page.Info(), DIB_RGB_COLORS,
+                      SRCCOPY);
+        benchmark::DoNotOptimize(framebuffer.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    core::DeleteFramebufferDC(dc);
+}
+
 // For scale: copying the whole client area once.
 void BM_MemcpyClientArea(benchmark::State& state) {
     std::vector<DWORD> from(static_cast<std::size_t>(kClientWidth) * kClientHeight, 0x123456);
@@ -109,4 +130,5 @@ BENCHMARK(BM_ViewZoom0);
 BENCHMARK(BM_ViewZoom6);
 BENCHMARK(BM_PickMarker50x42To32x27);
 BENCHMARK(BM_TypicalPaint);
+BENCHMARK(BM_HelpScreen);
 BENCHMARK(BM_MemcpyClientArea);
