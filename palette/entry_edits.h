@@ -14,6 +14,8 @@ extern int spreadStart;
 extern COLORREF customColors[16];
 
 DWORD SwapRedBlue(DWORD color);
+// Masks to 6 bits per channel and makes `index` the selected entry; a spread
+// writes its inner entries without moving the selection.
 void SetEntryColor(int index, DWORD color);
 void EditEntryColor(int index);
 void SpreadEntries(int first, int second);
