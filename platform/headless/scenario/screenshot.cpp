@@ -38,7 +38,8 @@ std::vector<BYTE> EncodeBmp24(const core::Framebuffer& framebuffer) {
         // Stored row 0 is the picture's bottom row.
         BYTE* row = out.data() + headerBytes + stride * (height - 1 - y);
         for (int x = 0; x < width; ++x) {
-            DWORD pixel = framebuffer.pixels[static_cast<std::size_t>(y) * width + x];
+            std::size_t at = static_cast<std::size_t>(y) * width + x;
+            DWORD pixel = at < framebuffer.pixels.size() ? framebuffer.pixels[at] : 0;
             row[3 * x] = static_cast<BYTE>(pixel);             // blue
             row[3 * x + 1] = static_cast<BYTE>(pixel >> 8);    // green
             row[3 * x + 2] = static_cast<BYTE>(pixel >> 16);   // red
