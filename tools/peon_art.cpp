@@ -65,6 +65,7 @@ void BuildPeonModel(Model& model, int heading, Vec3 at, int scale, bool portrait
     b.Ball(0, 16, 186, 40, kSkin, kHead);
     b.Ball(0, 40, 172, 26, kSkin, kHead);
     b.Ball(0, 34, 200, 20, kSkin, kHead);  // brow
+    b.Ball(0, 56, 180, 11, kSkin, kHead);  // snout
     for (int side : {-1, 1}) b.Capsule(side * 34, 8, 194, side * 64, 0, 214, 12, 4, kSkin, kHead);
     b.Ball(0, -10, 222, 12, kHair, kHead);
     b.Ball(0, -20, 214, 8, kHair, kHead);
@@ -80,7 +81,7 @@ void BuildPeonModel(Model& model, int heading, Vec3 at, int scale, bool portrait
         return;
     }
     for (int side : {-1, 1}) {
-        b.Dot(side * 16, 50, 186, 96);
+        b.Dot(side * 16, 55, 188, 96);
         b.Dot(side * 13, 64, 160, 108);
         b.Dot(side * 13, 66, 166, 106);
     }

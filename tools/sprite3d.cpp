@@ -100,8 +100,19 @@ void RenderModel(Raster& raster, const Model& model, const std::vector<Material>
                 }
                 const std::size_t i = std::size_t(py) * raster.width + px;
                 if (depth >= raster.depth[i]) continue;
-                // Normal (dx, dy, -h) / r against the light.
-                int dot = Div(std::int64_t(dx) * kLightX + std::int64_t(dy) * kLightY - std::int64_t(h) * kLightZ, b.r);
+                // Normal (dx, dy, -h) / r against the light; faceted
+                // materials take the normal at the middle of their facet.
+                int nx = dx, ny = dy, nh = h;
+                if (m.facet > 0) {
+                    const int f = m.facet;
+                    const int jx = (Hash2(b.c.x, b.c.y, m.seed) & 15) * f / 16;  // facets differ per ball
+                    nx = ((dx + jx + 4096 * f) / f - 4096) * f + f / 2 - jx;
+                    ny = ((dy + 4096 * f) / f - 4096) * f + f / 2;
+                    const std::int64_t q = r2 - std::int64_t(nx) * nx - std::int64_t(ny) * ny;
+                    if (q > 0) nh = ISqrt(q);
+                    else { nx = dx; ny = dy; }
+                }
+                int dot = Div(std::int64_t(nx) * kLightX + std::int64_t(ny) * kLightY - std::int64_t(nh) * kLightZ, b.r);
                 dot = dot * m.contrast / 512;
                 if (m.grain) dot += (Hash2(px, py, m.seed) - 128) * m.grain / 128;
                 raster.depth[i] = depth;

@@ -22,6 +22,7 @@ struct Material {
     int outline = -1;                // index of the silhouette line, -1: ramp[0]
     int grain = 0;                   // random brightness jitter, 0..1024
     int contrast = 512;              // 512 = normal spread of shades
+    int facet = 0;                   // > 0: flat facets of this size (1/16 pixel), for stone
     std::uint32_t seed = 1;
 };
 
