@@ -27,6 +27,6 @@ void DrawPeon(Canvas& canvas, int x, int groundY, int heading, int scale, const 
 
 // Materials shared by the figures.
 std::vector<Material> FigureMaterials(const std::uint8_t team[4]);
-enum FigureMaterial { kSkin, kTeam, kLeather, kWood, kMetal, kHair, kTeamOnly, kBone, kEye, kFigureMaterialCount };
+enum FigureMaterial { kSkin, kTeam, kLeather, kWood, kMetal, kHair, kBone, kEye, kFigureMaterialCount };
 
 }  // namespace draw

@@ -104,7 +104,6 @@ std::vector<Material> FigureMaterials(const std::uint8_t team[4]) {
     m[kMetal].outline = 96;
     m[kHair].ramp = {96, 98, 99, 100, 101};
     m[kHair].outline = 96;
-    m[kTeamOnly].ramp = {team[3], team[2], team[1], team[0]};
     m[kBone].ramp = {104, 106, 108, 110, 112};
     m[kEye].ramp = {161, 164, 167, 189, 188};
     m[kEye].outline = 96;
