@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "pictures/builtin_pictures.h"
 
@@ -15,7 +16,18 @@ namespace {
 std::uint32_t U16(const BYTE* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 std::uint32_t U32(const BYTE* p) { return U16(p) | U16(p + 2) << 16; }
 
-const BYTE* Image(BuiltinPictureId id) { return builtinPictures[id].fileImage; }
+// The pictures as the program starts with them: copied before any test runs,
+// since other tests in this program build the editor's records and edit some
+// pictures in place.
+std::vector<std::vector<BYTE>> CopyPictures() {
+    std::vector<std::vector<BYTE>> copies;
+    for (int id = 0; id < kBuiltinPictureCount; ++id)
+        copies.emplace_back(static_cast<const BYTE*>(builtinPictures[id].fileImage), builtinPictureEnds[id]);
+    return copies;
+}
+const std::vector<std::vector<BYTE>> kPristine = CopyPictures();
+
+const BYTE* Image(BuiltinPictureId id) { return kPristine[std::size_t(id)].data(); }
 std::uint32_t TableEntry(BuiltinPictureId id, int k) { return U32(Image(id) + 54 + 4 * k); }
 
 // Pixel index at column x and stored row y (row 0 is the bottom as seen).
@@ -102,10 +114,10 @@ TEST(BuiltinPictures, HeadersSizesAndStrides) {
     for (const HeaderCase& c : kHeaders) {
         SCOPED_TRACE(c.name);
         const BuiltinPicture& pic = builtinPictures[c.id];
-        const BYTE* p = pic.fileImage;
         EXPECT_STREQ(pic.name, c.name);
         EXPECT_EQ(pic.length, c.fileSize);
-        EXPECT_EQ(std::uint32_t(builtinPictureEnds[c.id] - p), c.fileSize) << "file included whole";
+        EXPECT_EQ(std::uint32_t(builtinPictureEnds[c.id] - pic.fileImage), c.fileSize) << "file included whole";
+        const BYTE* p = Image(c.id);
         EXPECT_EQ(U16(p), 0x4D42u);
         EXPECT_EQ(U32(p + 2), c.fileSize);
         EXPECT_EQ(U32(p + 10), c.offBits);
