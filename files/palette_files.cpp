@@ -31,8 +31,8 @@ constexpr char kCannotCreate[] = "Could not create the file";
 constexpr char kCannotWrite[] = "Could not write the file";
 constexpr char kNameTooLong[] = "The file name is too long";
 
-// The file's last 768 bytes (.pcx) or its first 768 (.ppl), or null with the
-// reason shown when the file cannot give them. Nothing has changed then.
+// The whole file when it holds at least one palette's 768 bytes; otherwise
+// null, with the reason shown, and nothing has changed.
 BYTE* ReadPaletteFile(LPCSTR path, DWORD* size) {
     BYTE* file = ReadWholeFile(path, size);
     if (file == nullptr) {
