@@ -45,9 +45,9 @@ TEST(Screenshot, WritesBottomUpRowsPaddedToFourBytes) {
     BITMAPINFOHEADER info;
     std::memcpy(&file, bmp.data(), sizeof file);
     std::memcpy(&info, bmp.data() + 14, sizeof info);
-    EXPECT_EQ(file.bfType, 0x4D42);
-    EXPECT_EQ(file.bfSize, bmp.size());
-    EXPECT_EQ(file.bfOffBits, 54u);
+    EXPECT_EQ(static_cast<int>(file.bfType), 0x4D42);
+    EXPECT_EQ(static_cast<size_t>(file.bfSize), bmp.size());  // a copy: the packed field is not aligned
+    EXPECT_EQ(static_cast<DWORD>(file.bfOffBits), 54u);
     EXPECT_EQ(info.biSize, 40u);
     EXPECT_EQ(info.biWidth, 3);
     EXPECT_EQ(info.biHeight, 2);  // positive: the first stored row is the bottom one
