@@ -2,7 +2,7 @@
 # commands the README gives a newcomer.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-asan release bench pictures clean
+.PHONY: all deps build run test release bench pictures clean
 
 all: build
 
@@ -31,6 +31,10 @@ release: deps
 
 bench: release
 	build/release/bench/k2pal-bench
+
+# Redraws the built-in pictures and the icon after a change to the art.
+pictures: build
+	cmake --build build/default --target redraw-pictures
 
 clean:
 	rm -rf build
