@@ -64,28 +64,13 @@ void LetTimePass(int ticks) {
     }
 }
 
-std::string WithoutMnemonics(const std::string& label) {
-    std::string out;
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        if (label[i] == '&') {
-            // "&&" stands for one literal ampersand.
-            if (i + 1 < label.size() && label[i + 1] == '&') {
-                out += '&';
-                ++i;
-            }
-            continue;
-        }
-        out += label[i];
-    }
-    return out;
-}
 
 std::string ItemLabels(HMENU menu) {
     std::string labels;
     if (const std::vector<core::MenuItem>* items = core::GetMenuItems(menu)) {
         for (const core::MenuItem& item : *items) {
             if (!(item.flags & MF_SEPARATOR)) {
-                labels += (labels.empty() ? "items " : ", ") + Quoted(WithoutMnemonics(item.text));
+                labels += (labels.empty() ? "items " : ", ") + Quoted(headless::WithoutMnemonics(item.text));
             }
         }
     }
@@ -180,6 +165,22 @@ bool BoxHasButton(UINT type, int button) {
 }  // namespace
 
 namespace headless {
+
+std::string WithoutMnemonics(const std::string& label) {
+    std::string out;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&') {
+            // "&&" stands for one literal ampersand.
+            if (i + 1 < label.size() && label[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += label[i];
+    }
+    return out;
+}
 
 const char* DialogKindName(DialogKind kind) {
     switch (kind) {
@@ -278,7 +279,7 @@ UINT TrackPopupMenu(HMENU menu, int x, int y, HWND) {
     // ticks left it.
     if (const std::vector<core::MenuItem>* items = core::GetMenuItems(menu)) {
         for (const core::MenuItem& item : *items) {
-            std::string label = WithoutMnemonics(item.text);
+            std::string label = headless::WithoutMnemonics(item.text);
             if (label == answer.label) {
                 if (item.flags & (MF_GRAYED | MF_DISABLED)) {
                     headless::internal::Fail("the popup menu item " + Quoted(label) +

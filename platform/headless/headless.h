@@ -48,6 +48,9 @@ void SetFailureHandler(FailureHandler handler);
 
 // ---------------------------------------------------------------- dialogs
 
+// A menu label as the user reads it: '&' marks dropped, "&&" kept as one '&'.
+std::string WithoutMnemonics(const std::string& label);
+
 enum class DialogKind { Open, Save, Color, Message, Popup };
 const char* DialogKindName(DialogKind kind);  // "open", "save", "color", "message", "popup"
 

@@ -117,20 +117,6 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string WithoutMnemonics(const std::string& label) {
-    std::string out;
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        if (label[i] == '&') {
-            if (i + 1 < label.size() && label[i + 1] == '&') {
-                out += '&';
-                ++i;
-            }
-            continue;
-        }
-        out += label[i];
-    }
-    return out;
-}
 
 bool IsGrayed(const core::MenuItem& item) { return (item.flags & (MF_GRAYED | MF_DISABLED)) != 0; }
 
@@ -290,7 +276,7 @@ UINT FindMenuCommand(const std::vector<std::string>& labels) {
         const core::MenuItem* found = nullptr;
         std::string available;
         for (const core::MenuItem& item : *items) {
-            std::string label = WithoutMnemonics(item.text);
+            std::string label = headless::WithoutMnemonics(item.text);
             if (label == labels[depth] && !found) {
                 found = &item;
             }
