@@ -321,8 +321,17 @@ TopWindow* Find(HWND window) {
     return it == windows.end() ? nullptr : it->second;
 }
 
+// Platforms without window opacity only complain about each change; a fade
+// still takes its time there.
+void SetOpacity(QWidget* widget, double opacity) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+        widget->setWindowOpacity(opacity);
+    }
+}
+
 void Fade(QWidget* widget, double from, double to, DWORD milliseconds) {
-    widget->setWindowOpacity(from);
+    SetOpacity(widget, from);
     if (milliseconds > 0) {
         QElapsedTimer clock;
         clock.start();
@@ -332,7 +341,7 @@ void Fade(QWidget* widget, double from, double to, DWORD milliseconds) {
         step.setInterval(15);
         QObject::connect(&step, &QTimer::timeout, [&] {
             const double done = std::min(1.0, static_cast<double>(clock.elapsed()) / milliseconds);
-            widget->setWindowOpacity(from + (to - from) * done);
+            SetOpacity(widget, from + (to - from) * done);
             if (done >= 1.0) {
                 loop.quit();
             }
@@ -341,7 +350,7 @@ void Fade(QWidget* widget, double from, double to, DWORD milliseconds) {
         // The system's animation takes no input meanwhile; it waits in the queue.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    widget->setWindowOpacity(to);
+    SetOpacity(widget, to);
 }
 
 }  // namespace
@@ -403,9 +412,9 @@ BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags) {
             qtbackend::Fade(top, 1.0, 0.0, milliseconds);
         }
         top->hide();
-        top->setWindowOpacity(1.0);
+        qtbackend::SetOpacity(top, 1.0);
     } else {
-        top->setWindowOpacity(0.0);
+        qtbackend::SetOpacity(top, 0.0);
         top->FollowCore();
         top->show();
         top->raise();
