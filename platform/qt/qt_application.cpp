@@ -67,6 +67,10 @@ protected:
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
             watched->isWindowType()) {
             auto* key = static_cast<QKeyEvent*>(event);
+            // A held key repeats as release and press; it stays down throughout.
+            if (event->type() == QEvent::KeyRelease && key->isAutoRepeat()) {
+                return false;
+            }
             int virtualKey = qtbackend::VirtualKeyOf(key->key(), key->nativeScanCode(), key->nativeVirtualKey());
             if (virtualKey != 0) {
                 core::KeyEvent(virtualKey, event->type() == QEvent::KeyPress);

@@ -82,6 +82,29 @@ public:
 
     bool ButtonsHeld() const { return buttonsHeld_; }
 
+    // Wheel notches, from over the client area or the menu bar.
+    void Wheel(QWheelEvent* event) {
+        const int delta = event->angleDelta().y();
+        if (delta == 0) {
+            return;
+        }
+        if ((delta > 0) != (wheelRest_ > 0)) {
+            wheelRest_ = 0;
+        }
+        wheelRest_ += delta;
+        const POINT at = ScreenPoint(event->globalPosition());
+        // One message per notch, as the system sends them.
+        while (wheelRest_ >= WHEEL_DELTA) {
+            core::PostMouseWheel(window_, 1, at);
+            wheelRest_ -= WHEEL_DELTA;
+        }
+        while (wheelRest_ <= -WHEEL_DELTA) {
+            core::PostMouseWheel(window_, -1, at);
+            wheelRest_ += WHEEL_DELTA;
+        }
+        event->accept();
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
@@ -111,24 +134,7 @@ protected:
         }
     }
 
-    void wheelEvent(QWheelEvent* event) override {
-        const int delta = event->angleDelta().y();
-        if ((delta > 0) != (wheelRest_ > 0)) {
-            wheelRest_ = 0;
-        }
-        wheelRest_ += delta;
-        const POINT at = ScreenPoint(event->globalPosition());
-        // One message per notch, as the system sends them.
-        while (wheelRest_ >= WHEEL_DELTA) {
-            core::PostMouseWheel(window_, 1, at);
-            wheelRest_ -= WHEEL_DELTA;
-        }
-        while (wheelRest_ <= -WHEEL_DELTA) {
-            core::PostMouseWheel(window_, -1, at);
-            wheelRest_ += WHEEL_DELTA;
-        }
-        event->accept();
-    }
+    void wheelEvent(QWheelEvent* event) override { Wheel(event); }
 
 private:
     void Button(QMouseEvent* event, bool down) {
@@ -244,6 +250,9 @@ public:
     }
 
 protected:
+    // The wheel zooms wherever the cursor is, over the menu bar too.
+    void wheelEvent(QWheelEvent* event) override { view_->Wheel(event); }
+
     void closeEvent(QCloseEvent* event) override {
         // The editor decides: it may ask to save first, or stay open.
         event->ignore();
