@@ -7,6 +7,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCryptographicHash>
+#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -37,6 +42,7 @@ struct Step {
 };
 
 std::vector<Step> steps;
+QTemporaryDir* scratch = nullptr;  // files the program writes
 std::size_t current = 0;
 int attempts = 0;
 constexpr int kPollMilliseconds = 20;
@@ -46,6 +52,9 @@ constexpr int kAttemptsPerStep = 400;  // 8 s
     std::fprintf(stderr, "qt smoke test, step \"%s\": %s\n", current < steps.size() ? steps[current].name : "end",
                  what.c_str());
     std::fflush(stderr);
+    if (scratch) {
+        scratch->remove();
+    }
     _exit(1);
 }
 
@@ -153,6 +162,7 @@ QPoint windowBeforeDrag;
 QPoint windowBeforeHelp;
 QByteArray viewBeforeWheel;
 const QRect kViewRect(532, 10, 256, 512);
+bool saveDialogSeen = false;
 
 void BuildSteps() {
     steps.push_back({"the window appears", [] {
@@ -282,6 +292,29 @@ void BuildSteps() {
         return ShownHash(kViewRect) != viewBeforeWheel;
     }});
 
+    steps.push_back({"Palette>Save writes the name typed without extension as .ppl", [] {
+        if (attempts == 0) {
+            Items(Submenu(Bar(), 0))[1]->trigger();
+            return false;
+        }
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            Expect(dialog->windowTitle() == "Kestrane 2 Palette Editor", "dialog title " + Str(dialog->windowTitle()));
+            Expect(dialog->acceptMode() == QFileDialog::AcceptSave, "not a save dialog");
+            Expect(dialog->selectedNameFilter().startsWith("Palette Files"),
+                   "filter " + Str(dialog->selectedNameFilter()));
+            saveDialogSeen = true;
+            // Typed into the name field, as a user does.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            Expect(name != nullptr, "the dialog has no name field");
+            dialog->setDirectory(scratch->path());
+            name->setText("smoke");
+            QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
+            return false;
+        }
+        const QFileInfo written(scratch->filePath("smoke.ppl"));
+        return saveDialogSeen && written.exists() && written.size() == 768;
+    }});
+
     // Press, move and release come one poll apart, so that the editor reads
     // the cursor of each before the next arrives, as with a real hand.
     steps.push_back({"dragging the client area moves the real window", [] {
@@ -375,6 +408,7 @@ void AtExit(UINT exitCode) {
     if (current + 1 != steps.size()) {
         Fail("the program ended early, with code " + std::to_string(exitCode));
     }
+    scratch->remove();
     std::fprintf(stderr, "qt smoke test: %zu steps passed, exit code %u\n", steps.size(), exitCode);
 }
 
@@ -387,6 +421,8 @@ int main(int argc, char** argv) {
     // The editor gets no file to open: only the program's own name.
     qtbackend::StartApplication(argc > 0 ? 1 : 0, argv);
     qtbackend::SetExitObserver(AtExit);
+    scratch = new QTemporaryDir(QDir::tempPath() + "/k2pal-qt-smoke-XXXXXX");
+    Expect(scratch->isValid(), "no temporary folder");
     BuildSteps();
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, Poll);
