@@ -126,10 +126,23 @@ void StartApplication(int argc, char** argv) {
         }
     });
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // The desktop window is the primary screen, also after it changes.
+    auto followScreen = [](QScreen* screen) {
+        if (!screen) {
+            return;
+        }
         desktopSize = screen->geometry().size();
-    }
+        core::SetDesktopSize(desktopSize.width(), desktopSize.height());
+        QObject::connect(screen, &QScreen::geometryChanged, screen, [screen](const QRect& geometry) {
+            if (screen == QGuiApplication::primaryScreen()) {
+                desktopSize = geometry.size();
+                core::SetDesktopSize(desktopSize.width(), desktopSize.height());
+            }
+        });
+    };
     core::SetDesktopSize(desktopSize.width(), desktopSize.height());
+    followScreen(QGuiApplication::primaryScreen());
+    QObject::connect(application, &QGuiApplication::primaryScreenChanged, followScreen);
     LoopDriver::Instance();
 }
 
