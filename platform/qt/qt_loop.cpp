@@ -34,8 +34,9 @@ void LoopDriver::OnTimer() {
 
 void LoopDriver::Wake() {
     // Called from inside the core's dispatching: never dispatch from here,
-    // only make the waiting loop come round.
-    if (wakePosted_) {
+    // only make a modal loop of ours come round. The main loop needs no
+    // wake: Qt code runs only inside WaitForEvents, which returns after it.
+    if (wakePosted_ || !core::InModalLoop()) {
         return;
     }
     wakePosted_ = true;
