@@ -110,7 +110,8 @@ void StartApplication(int argc, char** argv) {
         qtArgv[0] = argv[0];
     }
     QApplication::setApplicationName("k2pal");
-    QApplication::setApplicationDisplayName("Kestrane 2 Palette Editor");
+    // No display name: Qt would append it to every window title, and the
+    // message boxes must be captioned exactly as the editor asks.
     QGuiApplication::setDesktopFileName("k2pal");
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
     auto* application = new QApplication(qtArgc, qtArgv);  // lives until the process ends
