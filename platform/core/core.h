@@ -55,6 +55,9 @@ const Framebuffer* GetFramebuffer(HWND window);
 
 // The window manager or the user moved the window (outer top-left corner).
 void WindowMovedByUser(HWND window, int x, int y);
+// The user dragged the window's border: the outer size changes as the
+// system would change it, with WM_SIZE sent to the window.
+void WindowResizedByUser(HWND window, int width, int height);
 
 // ------------------------------------------------------------------ menus
 

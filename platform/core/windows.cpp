@@ -192,6 +192,10 @@ void WindowMovedByUser(HWND handle, int x, int y) {
     rect = RECT{x, y, x + width, y + height};
 }
 
+void WindowResizedByUser(HWND handle, int width, int height) {
+    SetWindowPos(handle, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 }  // namespace core
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {

@@ -801,6 +801,14 @@ Command PrepareCommand(const ScriptLine& line) {
             core::PostCommand(MainWindow(), number);
             return true;
         });
+    } else if (name == "resize") {
+        args.RequireCount(2, 2, "resize W H");
+        int width = static_cast<int>(args.Integer(0, 1, 32767, "W"));
+        int height = static_cast<int>(args.Integer(1, 1, 32767, "H"));
+        command.steps.push_back([width, height] {
+            core::WindowResizedByUser(MainWindow(), width, height);
+            return true;
+        });
     } else if (name == "close") {
         args.RequireCount(0, 0, "close");
         command.steps.push_back([] {
