@@ -11,7 +11,7 @@ void KeepWindowSize() {
 
 void RememberWindowOrigin() {
     RECT rect;
-    GetWindowRect(mainWindow, &rect);
+    if (!GetWindowRect(mainWindow, &rect)) return;
     windowOrigin.x = rect.left;
     windowOrigin.y = rect.top;
 }
@@ -24,8 +24,9 @@ void ApplyFixedWindowSize() {
 void RefreshMenuBar(HWND window) {
     // Re-applying the same place and size with a frame change makes the
     // system lay out and redraw the menu bar with its new label.
+    // During the window's creation there is no handle yet; nothing to refresh.
     RECT rect;
-    GetWindowRect(window, &rect);
+    if (!GetWindowRect(window, &rect)) return;
     SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_FRAMECHANGED);
 }
