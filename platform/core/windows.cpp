@@ -269,7 +269,11 @@ BOOL ShowWindow(HWND handle, int command) {
     return wasVisible;
 }
 
-BOOL GetWindowRect(HWND handle, RECT* rect) {
+namespace {
+
+// The desktop's rectangle (the screen, for both questions), or a live
+// window's outer rectangle on the screen or its client rectangle.
+BOOL RectOf(HWND handle, RECT* rect, bool client) {
     if (rect == nullptr) return FALSE;
     if (handle == kDesktop) {
         *rect = core::state::DesktopRect();
@@ -277,21 +281,15 @@ BOOL GetWindowRect(HWND handle, RECT* rect) {
     }
     const Window* window = core::state::FindLiveWindow(handle);
     if (window == nullptr) return FALSE;
-    *rect = window->info.rect;
+    *rect = client ? RECT{0, 0, window->framebuffer.width, window->framebuffer.height} : window->info.rect;
     return TRUE;
 }
 
-BOOL GetClientRect(HWND handle, RECT* rect) {
-    if (rect == nullptr) return FALSE;
-    if (handle == kDesktop) {
-        *rect = core::state::DesktopRect();
-        return TRUE;
-    }
-    const Window* window = core::state::FindLiveWindow(handle);
-    if (window == nullptr) return FALSE;
-    *rect = RECT{0, 0, window->framebuffer.width, window->framebuffer.height};
-    return TRUE;
-}
+}  // namespace
+
+BOOL GetWindowRect(HWND handle, RECT* rect) { return RectOf(handle, rect, false); }
+
+BOOL GetClientRect(HWND handle, RECT* rect) { return RectOf(handle, rect, true); }
 
 BOOL SetWindowPos(HWND handle, HWND /*insertAfter*/, int x, int y, int width, int height, UINT flags) {
     Window* window = core::state::FindLiveWindow(handle);
