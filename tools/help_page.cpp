@@ -1,6 +1,6 @@
 // The help page: every menu, mouse action and hot key on one black page.
 #include <cstring>
-#include <string>
+#include <iterator>
 
 #include "art.h"
 #include "help_font.h"
@@ -16,47 +16,71 @@ constexpr std::uint8_t kAction = 15;   // white: mouse actions
 constexpr std::uint8_t kKey = 11;      // yellow: hot keys
 constexpr std::uint8_t kLast = 13;     // magenta: the way out
 
-constexpr int kCell = 7;       // character pitch
-constexpr int kLine = 15;      // line pitch
-constexpr int kTitleLine = 31; // a title and the space under it
+// The page is shown shrunk to about 85% on small screens and enlarged up to
+// twice on large ones: the face is bold (help_font.h), and letters keep 2
+// blank columns between them (1 beside the wide M, N, W, m and w).
+constexpr int kCell = kGlyphWidth + 1;  // character pitch
+constexpr int kLine = 16;               // line pitch
+constexpr int kTitleLine = 34;          // a double-size title, its rule and the space under it
+constexpr int kArrowRoom = 24;          // from the end of a column's widest text to the next column
 
-const Glyph* FindGlyph(char ch) {
-    for (const Glyph& g : kHelpFont)
-        if (g.ch == ch) return &g;
-    return nullptr;
+// Where a character's glyph sits in the face; strip is null for blanks and
+// anything the face does not draw.
+struct GlyphRef {
+    const GlyphStrip* strip = nullptr;
+    int left = 0;  // first column of the glyph within the strip's rows
+};
+
+GlyphRef FindGlyph(char ch) {
+    for (const GlyphStrip& s : kHelpFont)
+        if (const char* at = ch ? std::strchr(s.chars, ch) : nullptr)
+            return {&s, int(at - s.chars) * (kGlyphWidth + 1)};
+    return {};
 }
 
 class Page {
 public:
     explicit Page(Canvas& c) : c_(c) {}
 
-    // Text at (x, y), y being the top of the capitals; `scale` doubles pixels.
-    int Text(int x, int y, const char* s, std::uint8_t colour, int scale = 1) {
+    // Text at (x, y), y being the top of the capitals; `scale` repeats pixels.
+    void Text(int x, int y, const char* s, std::uint8_t colour, int scale = 1) {
         for (; *s; ++s, x += kCell * scale) {
-            const Glyph* g = FindGlyph(*s);
-            if (!g) continue;  // blanks and anything undrawn
+            const GlyphRef g = FindGlyph(*s);
+            if (!g.strip) continue;
             for (int r = 0; r < kGlyphHeight; ++r)
                 for (int col = 0; col < kGlyphWidth; ++col)
-                    if (g->rows[r][col] == '#') c_.FillRect(x + col * scale, y + r * scale, scale, scale, colour);
+                    if (g.strip->rows[r][g.left + col] == '#')
+                        c_.FillRect(x + col * scale, y + r * scale, scale, scale, colour);
         }
-        return x;
     }
-    int Width(const char* s, int scale = 1) const { return int(std::strlen(s)) * kCell * scale; }
+    static int Width(const char* s, int scale = 1) { return int(std::strlen(s)) * kCell * scale; }
 
-    // A short arrow ending just before `x`, on the middle of the small letters.
+    // The column after one that starts at `x` and holds `widest`, with room for an arrow between.
+    static int NextColumn(int x, const char* widest) { return x + Width(widest) + kArrowRoom; }
+
+    // A short arrow ending 6 pixels before `x`, level with the middle of the
+    // small letters; its shaft and head are 2 pixels thick like the letters.
     void ArrowTo(int x, int y, std::uint8_t colour) {
-        const int end = x - 6, start = end - 14, mid = y + 5;
-        c_.HLine(start, end, mid, colour);
-        c_.Set(end - 1, mid - 1, colour);
-        c_.Set(end - 1, mid + 1, colour);
-        c_.Set(end - 2, mid - 2, colour);
-        c_.Set(end - 2, mid + 2, colour);
+        static const char* const kArrow[] = {
+            ".........##...",  //
+            "..........##..",  //
+            "...........##.",  //
+            "##############",  //
+            "##############",  //
+            "...........##.",  //
+            "..........##..",  //
+            ".........##...",  //
+        };
+        const int left = x - 6 - 14, top = y + 3;
+        for (int r = 0; r < 8; ++r)
+            for (int col = 0; col < 14; ++col)
+                if (kArrow[r][col] == '#') c_.Set(left + col, top + r, colour);
     }
 
-    // A title in double size with a short rule under it.
+    // A title in double size with a 2-pixel rule under it.
     void Title(int x, int y, const char* s) {
         Text(x, y, s, kTitle, 2);
-        c_.HLine(x, x + Width(s, 2) - 3, y + 21, kTitle);
+        c_.FillRect(x, y + 27, Width(s, 2) - 5, 2, kTitle);
     }
 
 private:
@@ -75,17 +99,20 @@ struct Row {
 Canvas DrawHelpPage() {
     Canvas c(816, 651, 0);
     Page page(c);
-    const int left = 28;   // titles
-    const int col1 = 48;   // first column of a section
+    const int left = 10;   // titles
+    const int col1 = 20;   // first column of a section
+    const int sectionGap = 5;
 
-    int y = 12;
-    // MENUS: menu, item (and sub-item), text.
+    int y = 6;
+    // MENUS: menu, item, text. The Background item's sub-items stand in the
+    // text column with their own text after them: the page is too narrow for a
+    // fourth column beside the longest text.
     page.Title(left, y, "MENUS");
     y += kTitleLine;
     {
-        const int itemX = col1 + 10 * kCell;
-        const int subX = itemX + 14 * kCell;
-        const int textX = subX + 16 * kCell;
+        const int itemX = col1 + Page::Width("Palette ");
+        const int textX = Page::NextColumn(itemX, "Dismiss Help");
+        const int subTextX = Page::NextColumn(textX, "Default view");
         struct MenuRow {
             const char* menu;
             const char* item;
@@ -109,25 +136,31 @@ Canvas DrawHelpPage() {
             {nullptr, "About", nullptr, "Blah blah blah."},
         };
         for (const MenuRow& r : kRows) {
-            if (r.menu && r.menu != kRows[0].menu) y += 6;  // a little air between menus
+            if (r.menu && r.menu != kRows[0].menu) y += 3;  // a little air between menus
             if (r.menu) page.Text(col1, y, r.menu, kName);
-            if (r.item) page.Text(itemX, y, r.item, kName);
-            if (r.item && r.sub) page.ArrowTo(subX, y, kText);
-            if (r.sub) page.Text(subX, y, r.sub, kName);
-            page.ArrowTo(textX, y, kText);
-            page.Text(textX, y, r.text, kText);
+            if (r.item) {
+                page.Text(itemX, y, r.item, kName);
+                page.ArrowTo(textX, y, kText);
+            }
+            if (r.sub) {
+                page.Text(textX, y, r.sub, kName);
+                page.ArrowTo(subTextX, y, kText);
+                page.Text(subTextX, y, r.text, kText);
+            } else {
+                page.Text(textX, y, r.text, kText);
+            }
             y += kLine;
         }
     }
 
-    y += 9;
+    y += sectionGap;
     // PALETTE GRID: mouse action, popup, item, text.
     page.Title(left, y, "PALETTE GRID");
     y += kTitleLine;
     {
-        const int popupX = col1 + 15 * kCell;
-        const int itemX = popupX + 14 * kCell;
-        const int textX = itemX + 18 * kCell;
+        const int popupX = Page::NextColumn(col1, "Right Click");
+        const int itemX = Page::NextColumn(popupX, "Popup Menu");
+        const int textX = Page::NextColumn(itemX, "Spread to here");
         static const Row kRows[] = {
             {"Left Click", nullptr, nullptr, "Select/Edit Color"},
             {"Right Click", "Popup Menu", "Edit", "In case you meant to left click."},
@@ -143,18 +176,18 @@ Canvas DrawHelpPage() {
                 page.Text(popupX, y, r.b, kName);
                 page.ArrowTo(itemX, y, kText);
             }
-            page.Text(itemX, y, r.c ? r.c : "", kName);
+            if (r.c) page.Text(itemX, y, r.c, kName);
             page.ArrowTo(textX, y, kText);
             page.Text(textX, y, r.text, kText);
             y += kLine;
         }
     }
 
-    y += 9;
+    y += sectionGap;
     page.Title(left, y, "VIEW WINDOW");
     y += kTitleLine;
     {
-        const int textX = col1 + 24 * kCell;
+        const int textX = Page::NextColumn(col1, "Left Click and Drag");
         static const Row kRows[] = {
             {"Mouse Wheel", nullptr, nullptr, "Zoom In/Out."},
             {"Left Click", nullptr, nullptr, "Select (show) entry."},
@@ -169,7 +202,7 @@ Canvas DrawHelpPage() {
         }
     }
 
-    y += 9;
+    y += sectionGap;
     page.Title(left, y, "HOTKEYS:");
     y += kTitleLine;
     {
@@ -191,18 +224,20 @@ Canvas DrawHelpPage() {
         const int rightX = 440;
         int rowY = y;
         for (const Row& r : kLeft) {
+            const int textX = Page::NextColumn(col1, "Ctrl-F1");
             page.Text(col1, rowY, r.a, kKey);
-            page.ArrowTo(col1 + 12 * kCell, rowY, kText);
-            page.Text(col1 + 12 * kCell, rowY, r.text, kText);
+            page.ArrowTo(textX, rowY, kText);
+            page.Text(textX, rowY, r.text, kText);
             rowY += kLine;
         }
         rowY = y;
         for (std::size_t i = 0; i < std::size(kRight); ++i) {
             const Row& r = kRight[i];
             const bool last = i + 1 == std::size(kRight);
+            const int textX = Page::NextColumn(rightX, "Ctrl-F1");
             page.Text(rightX, rowY, r.a, kKey);
-            page.ArrowTo(rightX + 12 * kCell, rowY, kText);
-            page.Text(rightX + 12 * kCell, rowY, r.text, last ? kLast : kText);
+            page.ArrowTo(textX, rowY, kText);
+            page.Text(textX, rowY, r.text, last ? kLast : kText);
             rowY += kLine;
         }
     }
