@@ -14,7 +14,7 @@ build: deps
 	cmake --build --preset default -j $(JOBS)
 
 run: build
-	scripts/run-editor build/default/platform/qt/k2pal $(ARGS)
+	scripts/run-editor build/default/programs/k2pal/k2pal $(ARGS)
 
 # Every test: the normal build, then the sanitizer build.
 test: deps

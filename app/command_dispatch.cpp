@@ -1,21 +1,37 @@
 #include "app/command_dispatch.h"
 
-#include "app/commands.h"
 #include "app/help_overlay.h"
-#include "app/picture_records.h"
-#include "app/window_geometry.h"
+#include "app/window_proc.h"
 #include "files/palette_files.h"
 #include "palette/entry_edits.h"
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
+#include "pictures/picture_records.h"
 #include "scene/peons.h"
 #include "scene/samples.h"
+#include "shell/commands.h"
+#include "shell/window_geometry.h"
 
 const char kAboutText[] =
     "The K2Pal developers' Kestrane 2 Palette Editor\r\n"
     "for modders of Kestrane 2 on Linux desktops.\r\n"
     "\r\n"
     "    Pictures, lettering and code drawn and written by the K2Pal developers.";
+
+namespace {
+
+// Ctrl+P: freezes moving peons, or brings back the last mode that moved them.
+void ToggleFreeze() {
+    CommandInProgressGuard running;
+    if (!peonsFrozen) {
+        RenderPeons();
+        RunCommand(IDM_FREEZE);
+    } else {
+        RunCommand(lastPeonMode);
+    }
+}
+
+}  // namespace
 
 LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
     switch (command) {
@@ -52,7 +68,7 @@ LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
         return 0;
     case IDM_SAVE_VIEW:
         SaveView();
-        paletteModified = 0;
+        MarkPaletteSaved();
         return 0;
     case IDM_OPEN:
         OpenPaletteCommand();

@@ -1,10 +1,10 @@
 #include "app/help_overlay.h"
 
-#include "app/commands.h"
-#include "app/menus.h"
-#include "app/picture_records.h"
-#include "app/window_geometry.h"
 #include "app/window_proc.h"
+#include "pictures/picture_records.h"
+#include "shell/commands.h"
+#include "shell/menus.h"
+#include "shell/window_geometry.h"
 
 HelpArea helpArea;
 HelpImageRect helpImageRect;

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "app/menus.h"
-#include "app/picture_records.h"
 #include "app/window_proc.h"
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
+#include "pictures/picture_records.h"
 #include "scene/peons.h"
 #include "scene/view.h"
+#include "shell/menus.h"
 
 namespace observe {
 

@@ -2,10 +2,10 @@
 // the message loop.
 #include "app/argument_block.h"
 #include "app/entry.h"
-#include "app/menus.h"
-#include "app/window_geometry.h"
 #include "app/window_proc.h"
 #include "files/file_dialog.h"
+#include "shell/menus.h"
+#include "shell/window_geometry.h"
 
 namespace {
 
@@ -38,10 +38,9 @@ HWND CreateMainWindow() {
     HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kClassName, kCaption,
                                   WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, CW_USEDEFAULT,
                                   CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr, menuBar, module, nullptr);
-    mainWindow = window;
+    SetMainWindow(window);
     fileDialog.hwndOwner = window;
     helpMode = 0;
-    commandInProgress = 0;
     return window;
 }
 

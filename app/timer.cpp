@@ -1,9 +1,9 @@
 #include "app/timer.h"
 
-#include "app/commands.h"
 #include "app/window_proc.h"
 #include "scene/peons.h"
 #include "scene/view.h"
+#include "shell/commands.h"
 
 DWORD nextPeon;
 

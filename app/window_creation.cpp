@@ -1,13 +1,13 @@
 #include "app/window_creation.h"
 
-#include "app/commands.h"
-#include "app/picture_records.h"
+#include "app/argument_block.h"
 #include "app/timer.h"
 #include "files/palette_files.h"
 #include "palette/entry_edits.h"
 #include "palette/propagation.h"
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
+#include "pictures/picture_records.h"
 #include "scene/peons.h"
 #include "scene/samples.h"
 #include "scene/view.h"
@@ -19,30 +19,37 @@ constexpr UINT kTimerPeriod = 15;
 
 }  // namespace
 
+void OpenCommandLineFile() {
+    if (argumentBlock == nullptr || argumentBlock->count <= 1) {
+        return;
+    }
+    OpenPaletteFile(argumentBlock->arguments[argumentBlock->count - 1]);
+}
+
 void CreateMainWindowContents(HWND window) {
-    paletteModified = 0;
+    MarkPaletteSaved();
     HistoryInit(0, 65536, UpdateUndoMenu);
-    undoSuppressed = 1;
+    {
+        // The palette named on the command line records no undo step.
+        UndoSuppression creating;
 
-    CreatePictureRecords();
+        CreatePictureRecords();
+        KeepDefaultPalette();
+        TakeSceneCopies();
+        SetSceneRecolor(RecolorScene);
 
-    pasteEnabled = 0;
-    spreadPending = 0;
-    skipNextInvalidate = 0;
+        ResetEntryEdits();
+        SelectEntry(-1);
 
-    SelectEntry(-1);
+        ResetPeons();
+        ForgetSample();
+        HidePickMarker();
 
-    lastPeonMode = IDM_STAND;
-    peonsShown = 1;
-    rememberedSample = nullptr;
-    markerCountdown = 0;
+        BuildPeonVariants();
+        RenderPeons();
 
-    BuildPeonVariants();
-    RenderPeons();
-
-    // The palette named on the command line records no undo step.
-    OpenCommandLineFile();
-    undoSuppressed = 0;
+        OpenCommandLineFile();
+    }
 
     SetTimer(window, kTimerId, kTimerPeriod, TimerTick);
 }

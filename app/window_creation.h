@@ -4,3 +4,6 @@
 #include "platform/win32.h"
 
 void CreateMainWindowContents(HWND window);
+
+// Opens the palette file named last on the command line, if any.
+void OpenCommandLineFile();

@@ -1,24 +1,23 @@
 #include "app/window_proc.h"
 
 #include "app/command_dispatch.h"
-#include "app/commands.h"
 #include "app/help_overlay.h"
-#include "app/menus.h"
-#include "app/picture_records.h"
 #include "app/timer.h"
 #include "app/window_creation.h"
-#include "app/window_geometry.h"
 #include "files/palette_files.h"
 #include "palette/entry_edits.h"
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
+#include "pictures/picture_records.h"
 #include "scene/view.h"
+#include "shell/commands.h"
+#include "shell/menus.h"
+#include "shell/window_geometry.h"
 
 BYTE dragMode;
 POINT pressPoint;
 POINT lastPoint;
 int helpMode;
-int commandInProgress;
 HDC paintDC;
 
 namespace {
@@ -34,7 +33,7 @@ void Paint() {
     paintDC = BeginPaint(mainWindow, &paint);
     if (!helpMode) {
         DrawBitmap(paintDC, kGridLeft, kGridTop, kGridSize, kGridSize, SwatchImage, 0, 0, 0, 0);
-        DrawSelectionFrame(selectedEntry);
+        DrawSelectionFrame(paintDC, selectedEntry);
         DrawView(paintDC);
         if (markerCountdown != 0) {
             DrawBitmap(paintDC, markerPosition.x, markerPosition.y, kMarkerWidth, kMarkerHeight, PickMarker,
@@ -190,12 +189,6 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void InvalidateWindow() { InvalidateRect(mainWindow, nullptr, FALSE); }
-
-void InvalidateView() { InvalidateRect(mainWindow, &viewRect, FALSE); }
-
-void ShowError(LPCSTR text) { MessageBoxA(mainWindow, text, "Error", MB_OK); }
-
 int PointInRect(POINT point, const RECT& rect) {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom ? 1 : 0;
 }
@@ -210,8 +203,7 @@ int ConfirmDiscard() {
 }
 
 void RunCommand(UINT command) {
-    commandInProgress = 1;
+    CommandInProgressGuard running;
     MainWindowProc(mainWindow, WM_COMMAND, command, 0);
     Sleep(50);
-    commandInProgress = 0;
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/entry.h"
-#include "app/window_geometry.h"
 #include "app/window_proc.h"
 #include "palette/swatch_grid.h"
 #include "platform/core/core.h"
 #include "scene/view.h"
+#include "shell/window_geometry.h"
 
 namespace {
 

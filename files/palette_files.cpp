@@ -2,13 +2,12 @@
 
 #include <cstring>
 
-#include "app/argument_block.h"
-#include "app/picture_records.h"
-#include "app/window_proc.h"
 #include "bitmap/bitmap_image.h"
 #include "files/file_dialog.h"
 #include "palette/propagation.h"
 #include "palette/undo_history.h"
+#include "pictures/picture_records.h"
+#include "shell/services.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ void OpenPplFile(LPCSTR path) {
     DecodePplTriples(file);  // bytes after the first 768 are ignored
     ApplyTriples(file);
     GlobalFree(file);
-    paletteModified = 0;
+    MarkPaletteSaved();
 }
 
 void OpenPcxFile(LPCSTR path) {
@@ -82,7 +81,7 @@ void OpenPcxFile(LPCSTR path) {
     SwapTripleOrder(triples);
     ApplyTriples(triples);
     GlobalFree(file);
-    paletteModified = 0;
+    MarkPaletteSaved();
 }
 
 void OpenBmpFile(LPCSTR path) {
@@ -98,7 +97,7 @@ void OpenBmpFile(LPCSTR path) {
         ShowError(kNoBitmapPalette);
         return;
     }
-    paletteModified = 0;
+    MarkPaletteSaved();
     ApplyPalette(bitmap->colorTable);  // the 256 entries as they stand, reserved bytes included
     FreeBitmap(bitmap);
 }
@@ -192,15 +191,8 @@ int SavePaletteFile() {
     if (!WritePplFile()) {
         return 0;
     }
-    paletteModified = 0;
+    MarkPaletteSaved();
     return 1;
-}
-
-void OpenCommandLineFile() {
-    if (argumentBlock == nullptr || argumentBlock->count <= 1) {
-        return;
-    }
-    OpenPaletteFile(argumentBlock->arguments[argumentBlock->count - 1]);
 }
 
 void OpenPaletteCommand() {

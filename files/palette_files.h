@@ -6,7 +6,6 @@
 int DetectFileType(LPCSTR path);  // 1 PPL, 2 PCX, 3 BMP, 0 anything else
 void OpenPaletteFile(LPCSTR path);
 int SavePaletteFile();            // 1 when a file was written
-void OpenCommandLineFile();
 void OpenPaletteCommand();        // Palette>Open
 
 // Bytes in a palette of 256 red, green, blue triples.

@@ -1,13 +1,13 @@
 #include "palette/entry_edits.h"
 
-#include "app/commands.h"
-#include "app/menus.h"
-#include "app/picture_records.h"
-#include "app/window_geometry.h"
-#include "app/window_proc.h"
 #include "palette/propagation.h"
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
+#include "pictures/picture_records.h"
+#include "shell/commands.h"
+#include "shell/menus.h"
+#include "shell/services.h"
+#include "shell/window_geometry.h"
 
 PaletteSnapshot DefaultPalette = nullptr;
 DWORD copiedColor = kNoCopiedColor;
@@ -61,6 +61,13 @@ DWORD AdvanceRamp(RampChannel& channel) {
 
 }  // namespace
 
+void KeepDefaultPalette() { DefaultPalette = CopyColorTable(SwatchImage); }
+
+void ResetEntryEdits() {
+    pasteEnabled = 0;
+    spreadPending = 0;
+}
+
 DWORD SwapRedBlue(DWORD color) {
     return (color & 0xFF00FF00u) | ((color & 0xFFu) << 16) | ((color >> 16) & 0xFFu);
 }
@@ -98,7 +105,7 @@ void SpreadEntries(int first, int second) {
     }
     // One undo step for the whole ramp, even when no entry changes.
     RecordUndo();
-    undoSuppressed = 1;
+    UndoSuppression oneStep;
 
     const int lo = first < second ? first : second;
     const int hi = first < second ? second : first;
@@ -116,8 +123,6 @@ void SpreadEntries(int first, int second) {
             WriteEntryColor(lo + k, (r << 16) | (g << 8) | b);
         }
     }
-
-    undoSuppressed = 0;
 }
 
 void CopyEntryColor() {

@@ -13,6 +13,11 @@ extern int spreadPending;
 extern int spreadStart;
 extern COLORREF customColors[16];
 
+// Window creation: DefaultPalette from the built-in SwatchImage, nothing
+// copied to paste, no spread begun.
+void KeepDefaultPalette();
+void ResetEntryEdits();
+
 DWORD SwapRedBlue(DWORD color);
 // Masks to 6 bits per channel and makes `index` the selected entry; a spread
 // writes its inner entries without moving the selection.

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/commands.h"
-#include "app/menus.h"
-#include "app/picture_records.h"
-#include "app/window_geometry.h"
-#include "app/window_proc.h"
+#include "pictures/picture_records.h"
+#include "shell/commands.h"
+#include "shell/menus.h"
+#include "shell/services.h"
+#include "shell/window_geometry.h"
 
 int selectedEntry = -1;
 
@@ -45,14 +45,13 @@ std::string EntryLabel(int index) {
 }
 
 void SelectEntry(int index) {
-    commandInProgress = 1;
+    CommandInProgressGuard selecting;
     selectedEntry = index;
     std::string text = EntryLabel(index);
     if (index != -1) ComputeFrameShades(index);
     ModifyMenuA(menuBar, kEntryItemPosition, MF_BYPOSITION | MF_STRING, IDM_ENTRY, text.c_str());
     RefreshMenuBar(mainWindow);
     InvalidateWindow();
-    commandInProgress = 0;
 }
 
 DWORD ScaleColor(DWORD color, int step) {
@@ -96,9 +95,9 @@ void ComputeFrameShades(int index) {
     SetColor(SelectionFrame, 3, ScaleColor(light, +2));
 }
 
-void DrawSelectionFrame(int index) {
+void DrawSelectionFrame(HDC dc, int index) {
     if (index == -1) return;
     POINT cell;
     CellPosition(index, &cell);
-    DrawBitmap(paintDC, cell.x, cell.y, kCellSize, kCellSize, SelectionFrame, 0, 0, kCellSize, kCellSize);
+    DrawBitmap(dc, cell.x, cell.y, kCellSize, kCellSize, SelectionFrame, 0, 0, kCellSize, kCellSize);
 }

@@ -13,6 +13,6 @@ void CellPosition(int index, POINT* point);
 void SelectEntry(int index);
 std::string EntryLabel(int index);
 void ComputeFrameShades(int index);
-void DrawSelectionFrame(int index);
+void DrawSelectionFrame(HDC dc, int index);
 DWORD ScaleColor(DWORD color, int step);
 DWORD MaxChannel(DWORD color);

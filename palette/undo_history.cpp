@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/commands.h"
-#include "app/menus.h"
-#include "app/picture_records.h"
 #include "palette/propagation.h"
+#include "pictures/picture_records.h"
+#include "shell/commands.h"
+#include "shell/menus.h"
 
 UndoHistory undoHistory;
 int undoSuppressed = 0;
@@ -113,6 +113,11 @@ bool HistoryAppend(void* payload) {
 }
 
 }  // namespace
+
+void MarkPaletteSaved() { paletteModified = 0; }
+
+UndoSuppression::UndoSuppression() { undoSuppressed = 1; }
+UndoSuppression::~UndoSuppression() { undoSuppressed = 0; }
 
 DWORD HistoryUndoCount() { return undoHistory.count - undoHistory.position; }
 

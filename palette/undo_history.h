@@ -26,7 +26,20 @@ struct UndoHistory {
 extern UndoHistory undoHistory;
 extern int undoSuppressed;
 extern int redoUnavailable;
+// The working palette changed since it was last opened or saved.
 extern int paletteModified;
+
+// A palette was opened or saved: closing asks nothing until the next change.
+void MarkPaletteSaved();
+
+// Sets undoSuppressed for its lifetime, so RecordUndo records nothing.
+class UndoSuppression {
+public:
+    UndoSuppression();
+    ~UndoSuppression();
+    UndoSuppression(const UndoSuppression&) = delete;
+    UndoSuppression& operator=(const UndoSuppression&) = delete;
+};
 
 DWORD HistoryUndoCount();
 DWORD HistoryRedoCount();

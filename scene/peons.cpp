@@ -1,10 +1,10 @@
 #include "scene/peons.h"
 
-#include "app/commands.h"
-#include "app/menus.h"
-#include "app/picture_records.h"
-#include "app/window_proc.h"
 #include "pictures/builtin_pictures.h"
+#include "pictures/picture_records.h"
+#include "scene/view.h"
+#include "shell/commands.h"
+#include "shell/menus.h"
 
 BYTE* SceneBackup;
 BYTE* DefaultSceneSnapshot;
@@ -38,12 +38,53 @@ constexpr PeonMode kPeonModes[] = {{IDM_STAND, "&Stand"},
                                    {IDM_FRONT, "Fr&ont"},
                                    {IDM_BACK, "&Back"}};
 
+UINT_PTR Popup(HMENU menu) { return reinterpret_cast<UINT_PTR>(menu); }
+
 DWORD RotateLeft(DWORD value, DWORD bits) {
     bits &= 31;
     return bits == 0 ? value : (value << bits) | (value >> (32 - bits));
 }
 
 }  // namespace
+
+void TakeSceneCopies() {
+    // Both scene copies are taken before any peon is drawn.
+    PeonVariants[0] = SnapshotImage(PeonSheet);
+    SceneBackup = SnapshotImage(SceneImage);
+    DefaultSceneSnapshot = SnapshotImage(SceneImage);
+}
+
+void ReplaceSceneBackup(BYTE* snapshot) {
+    GlobalFree(SceneBackup);
+    SceneBackup = snapshot;
+}
+
+void RecolorScene(const DWORD* palette) {
+    // The peons come off before the colours change, so the new backup is
+    // taken from the bare scene.
+    RestoreImage(SceneImage, SceneBackup);
+    SetColorTable(SceneImage, palette);
+    SetColorTable(PeonSheet, palette);
+
+    // Should the copy fail, the old backup still holds the bare scene; its
+    // stale colours are overwritten by the next palette change.
+    BYTE* backup = SnapshotImage(SceneImage);
+    if (backup != nullptr) {
+        ReplaceSceneBackup(backup);
+    }
+    RenderPeons();
+}
+
+void ResetPeons() {
+    lastPeonMode = IDM_STAND;
+    peonsShown = 1;
+}
+
+void ShowPeons(int shown) {
+    peonsShown = shown;
+    // The Peons submenu is usable only while the peons are on the scene.
+    ModifyMenuA(viewMenu, 0, MF_BYPOSITION | MF_POPUP | (shown ? 0 : MF_GRAYED), Popup(peonsMenu), "&Peons");
+}
 
 void BuildPeonVariants() {
     for (int group = 1; group < 8; ++group) {
@@ -121,14 +162,4 @@ void PeonModeCommand(UINT command) {
     }
     SetPeonMode(command);
     RenderPeons();
-}
-
-void ToggleFreeze() {
-    commandInProgress = 1;
-    if (!peonsFrozen) {
-        RenderPeons();
-        RunCommand(IDM_FREEZE);
-    } else {
-        RunCommand(lastPeonMode);
-    }
 }

@@ -14,6 +14,18 @@ extern UINT lastPeonMode;
 extern int peonsShown;
 extern DWORD randomState;
 
+// Window creation: the first peon variant, SceneBackup and
+// DefaultSceneSnapshot, taken from the pictures as built in.
+void TakeSceneCopies();
+// Releases the old backup and keeps `snapshot` (which may be null) instead.
+void ReplaceSceneBackup(BYTE* snapshot);
+// The scene half of every palette change (handed to SetSceneRecolor).
+void RecolorScene(const DWORD* palette);
+// The peon mode and visibility of a new window.
+void ResetPeons();
+// Sets peonsShown and enables or grays the Peons submenu to match.
+void ShowPeons(int shown);
+
 void BuildPeonVariants();
 void RenderPeons();
 void StepPeon(int peon);
@@ -22,7 +34,5 @@ void SetPeonMode(UINT command);
 DWORD Random32();
 DWORD RandomStep();
 
-// The peon mode commands (Stand, Freeze, Rotate, Front, Back) and the
-// Ctrl+P toggle.
+// The peon mode commands (Stand, Freeze, Rotate, Front, Back).
 void PeonModeCommand(UINT command);
-void ToggleFreeze();

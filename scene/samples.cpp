@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "app/menus.h"
-#include "app/picture_records.h"
-#include "app/window_proc.h"
 #include "files/file_dialog.h"
 #include "palette/propagation.h"
 #include "palette/undo_history.h"
+#include "pictures/picture_records.h"
 #include "scene/peons.h"
 #include "scene/view.h"
+#include "shell/services.h"
 
 BitmapImage* rememberedSample;
 
@@ -23,9 +22,9 @@ constexpr char kNotEightBit[] = "Not an 8 bit .BMP file";
 constexpr char kCannotWrite[] = "Could not write the file";
 constexpr char kNameTooLong[] = "The file name is too long";
 
-UINT_PTR Popup(HMENU menu) { return reinterpret_cast<UINT_PTR>(menu); }
-
 }  // namespace
+
+void ForgetSample() { rememberedSample = nullptr; }
 
 void ShowSample(BitmapImage* picture) {
     bool fromFile = false;
@@ -72,26 +71,22 @@ void ShowSample(BitmapImage* picture) {
     }
 
     // Later restores of the scene bring back the sample, not the peons.
-    GlobalFree(SceneBackup);
-    SceneBackup = SnapshotImage(SceneImage);
-    peonsShown = 0;
-    ModifyMenuA(viewMenu, 0, MF_BYPOSITION | MF_POPUP | MF_GRAYED, Popup(peonsMenu), "&Peons");
+    ReplaceSceneBackup(SnapshotImage(SceneImage));
+    ShowPeons(0);
 
-    skipNextInvalidate = 1;
+    SkipNextInvalidate();
     ApplyWorkingPalette();
     zoomShift = 0;
     InvalidateWindow();
 }
 
 void RestoreDefaultScene() {
-    GlobalFree(SceneBackup);
     RestoreImage(SceneImage, DefaultSceneSnapshot);
-    SceneBackup = SnapshotImage(SceneImage);
-    peonsShown = 1;
+    ReplaceSceneBackup(SnapshotImage(SceneImage));
+    ShowPeons(1);
     RenderPeons();
-    ModifyMenuA(viewMenu, 0, MF_BYPOSITION | MF_POPUP, Popup(peonsMenu), "&Peons");
     // The view invalidation of RenderPeons repaints; no full-window redraw.
-    skipNextInvalidate = 1;
+    SkipNextInvalidate();
     ApplyWorkingPalette();
     zoomShift = 0;
 }
@@ -110,5 +105,5 @@ void SaveView() {
         ShowError(kCannotWrite);
     }
     // The palette counts as saved with the view, even when the write failed.
-    paletteModified = 0;
+    MarkPaletteSaved();
 }

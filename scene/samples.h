@@ -5,6 +5,8 @@
 
 extern BitmapImage* rememberedSample;
 
+// A new window remembers no sample.
+void ForgetSample();
 void ShowSample(BitmapImage* picture);
 void RestoreDefaultScene();
 void SaveView();

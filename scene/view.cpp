@@ -1,8 +1,9 @@
 #include "scene/view.h"
 
-#include "app/picture_records.h"
-#include "app/window_proc.h"
 #include "palette/swatch_grid.h"
+#include "pictures/picture_records.h"
+#include "shell/services.h"
+#include "shell/window_geometry.h"
 
 RECT viewRect = {532, 10, 788, 522};
 LONG pictureWidth = 256;
@@ -25,6 +26,8 @@ constexpr LONG kMarkerDrop = 3;
 LONG Clamp(LONG value, LONG low, LONG high) { return value < low ? low : (value > high ? high : value); }
 
 }  // namespace
+
+void InvalidateView() { InvalidateRect(mainWindow, &viewRect, FALSE); }
 
 void UpdateViewRect() {
     viewRect.right = viewRect.left + SceneImage->width;
@@ -82,6 +85,8 @@ void StartPickMarker() {
     markerPosition.y += kMarkerDrop;
     markerCountdown = kMarkerMilliseconds;
 }
+
+void HidePickMarker() { markerCountdown = 0; }
 
 void TickPickMarker() {
     if (markerCountdown == 0) return;

@@ -19,7 +19,10 @@ void ClampView();
 void DrawView(HDC dc);
 int PickEntryAtCursor(POINT point);
 void StartPickMarker();
+void HidePickMarker();
 void TickPickMarker();
 void ZoomView(short wheelDistance);
 void PanView(LONG dx, LONG dy);  // the cursor's movement since the last drag step
 void UpdateViewRect();
+// The view rectangle, without erasing.
+void InvalidateView();

@@ -2,8 +2,8 @@
 // selected colour.
 #include <gtest/gtest.h>
 
-#include "app/picture_records.h"
 #include "palette/swatch_grid.h"
+#include "pictures/picture_records.h"
 
 namespace {
 

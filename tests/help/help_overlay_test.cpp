@@ -3,9 +3,9 @@
 // and leaving puts the window back; and what the help screen paints.
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
 #include "app/help_overlay.h"
 #include "app/window_proc.h"
+#include "shell/commands.h"
 #include "tests/bitmap/bmp_fixture.h"
 #include "tests/palette/editor_fixture.h"
 

@@ -8,17 +8,17 @@
 #include <cstring>
 #include <vector>
 
-#include "app/menus.h"
-#include "app/picture_records.h"
-#include "app/window_geometry.h"
 #include "palette/entry_edits.h"
 #include "palette/propagation.h"
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
-#include "platform/core/core.h"
 #include "pictures/builtin_pictures.h"
+#include "pictures/picture_records.h"
+#include "platform/core/core.h"
 #include "platform/headless/headless.h"
 #include "scene/peons.h"
+#include "shell/menus.h"
+#include "shell/window_geometry.h"
 
 namespace palette_test {
 
@@ -77,27 +77,29 @@ protected:
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "PaletteTestWindow";
         RegisterClassExA(&windowClass);
-        mainWindow = CreateWindowExA(0, windowClass.lpszClassName, "", WS_CAPTION, 0, 0, kWindowWidth,
-                                     kWindowHeight, nullptr, menuBar, nullptr, nullptr);
+        SetMainWindow(CreateWindowExA(0, windowClass.lpszClassName, "", WS_CAPTION, 0, 0, kWindowWidth,
+                                      kWindowHeight, nullptr, menuBar, nullptr, nullptr));
 
         // The records may have been made by another test already; they point
         // into the pictures' bytes, which are put back as loaded.
         pristinePictures.Restore();
         if (SwatchImage == nullptr) {
             CreatePictureRecords();
+            KeepDefaultPalette();
+            TakeSceneCopies();
             BuildPeonVariants();
         }
         PaletteSnapshot builtIn = CopyColorTable(SwatchImage);
         std::memcpy(DefaultPalette, builtIn, kPaletteBytes);
         GlobalFree(builtIn);
-        GlobalFree(SceneBackup);
-        SceneBackup = SnapshotImage(SceneImage);
+        ReplaceSceneBackup(SnapshotImage(SceneImage));
+        SetSceneRecolor(RecolorScene);
         peonsShown = 1;
         RenderPeons();
 
         HistoryInit(0, 65536, UpdateUndoMenu);
         undoSuppressed = 0;
-        paletteModified = 0;
+        MarkPaletteSaved();
         selectedEntry = -1;
         skipNextInvalidate = 0;
         copiedColor = kNoCopiedColor;

@@ -2,7 +2,7 @@
 // copy and paste, the Spread command's two stages and Palette>Default.
 #include "palette/entry_edits.h"
 
-#include "app/commands.h"
+#include "shell/commands.h"
 #include "tests/palette/editor_fixture.h"
 
 namespace palette_test {
@@ -67,7 +67,7 @@ TEST_F(EntryEditTest, SetEntryColorMasksToSixBitsAndSkipsUnchangedValues) {
 
     // The same colour again, once masked: nothing recorded, nothing repainted.
     Validate();
-    paletteModified = 0;
+    MarkPaletteSaved();
     SetEntryColor(7, Rgb(253, 2, 131));
     EXPECT_EQ(HistoryUndoCount(), 1u);
     EXPECT_EQ(paletteModified, 0);

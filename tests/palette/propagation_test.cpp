@@ -39,7 +39,7 @@ TEST_F(PropagationTest, BackupCarriesTheNewColoursAndNoPeons) {
 }
 
 TEST_F(PropagationTest, SkipNextInvalidateIsConsumedByOneCall) {
-    skipNextInvalidate = 1;
+    SkipNextInvalidate();
     ApplyWorkingPalette();
     EXPECT_EQ(skipNextInvalidate, 0);
     // Only the view, which the peons' redrawing asks for.

@@ -1,6 +1,6 @@
 // The Undo, Redo and Clear commands on the working palette, and the Oops
 // menu labels that follow the counts.
-#include "app/commands.h"
+#include "shell/commands.h"
 #include "tests/palette/editor_fixture.h"
 
 namespace palette_test {
@@ -45,7 +45,7 @@ TEST_F(UndoCommandTest, ThreeEditsUndoneAndRedoneThroughTheCommands) {
         {"&Undo (0)", true, "&Redo (3)", false, false},
     };
     for (int step = 0; step < 3; ++step) {
-        paletteModified = 0;
+        MarkPaletteSaved();
         UndoPaletteChange();
         EXPECT_EQ(WorkingPalette(), shown[2 - step]);
         EXPECT_EQ(SceneColors(), shown[2 - step]);
@@ -59,7 +59,7 @@ TEST_F(UndoCommandTest, ThreeEditsUndoneAndRedoneThroughTheCommands) {
     ExpectOopsMenu({"&Undo (3)", false, "&Redo (0)", true, false});
 
     // Nothing to redo: the command changes nothing, not even the flag.
-    paletteModified = 0;
+    MarkPaletteSaved();
     RedoPaletteChange();
     EXPECT_EQ(paletteModified, 0);
     EXPECT_EQ(WorkingPalette(), shown[3]);
@@ -77,7 +77,7 @@ TEST_F(UndoCommandTest, UndoWithEverythingUndoneReappliesAndMarksModified) {
     SetEntryColor(62, Rgb(8, 8, 8));
     UndoPaletteChange();
     const std::vector<DWORD> oldest = WorkingPalette();
-    paletteModified = 0;
+    MarkPaletteSaved();
     UndoPaletteChange();
     EXPECT_EQ(WorkingPalette(), oldest);
     EXPECT_EQ(paletteModified, 1);

@@ -13,7 +13,7 @@ extern BitmapImage* SceneImage;      // over the DefaultScene's own bytes: the p
 extern BitmapImage* PickMarker;
 extern BitmapImage* PeonSheet;
 
-// Builds the records over the built-in pictures in their fixed order, takes
-// DefaultPalette right after SwatchImage, then the first peon variant, the
-// scene backup and the pristine scene. Part of the window's creation.
+// Builds the records over the built-in pictures in their fixed order. Part of
+// the window's creation, which then takes the copies later operations
+// restore from.
 void CreatePictureRecords();

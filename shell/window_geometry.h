@@ -1,4 +1,4 @@
-// The main window's frame: its fixed size, its remembered origin, and the
+// The main window: its handle, its fixed size, its remembered origin, and the
 // menu-bar refresh after a label change.
 #pragma once
 
@@ -9,6 +9,9 @@ constexpr int kWindowHeight = 587;
 
 extern HWND mainWindow;
 extern POINT windowOrigin;
+
+// The window made by start-up becomes the one every part of the editor uses.
+void SetMainWindow(HWND window);
 
 void KeepWindowSize();
 void RememberWindowOrigin();

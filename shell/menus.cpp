@@ -1,6 +1,6 @@
-#include "app/menus.h"
+#include "shell/menus.h"
 
-#include "app/commands.h"
+#include "shell/commands.h"
 
 HMENU menuBar;
 HMENU paletteMenu;

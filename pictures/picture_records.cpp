@@ -1,8 +1,6 @@
-#include "app/picture_records.h"
+#include "pictures/picture_records.h"
 
-#include "palette/entry_edits.h"
 #include "pictures/builtin_pictures.h"
-#include "scene/peons.h"
 
 BitmapImage* SwatchImage;
 BitmapImage* SelectionFrame;
@@ -21,7 +19,6 @@ BitmapImage* ParseBuiltin(BuiltinPictureId id) { return ParseBitmap(builtinPictu
 
 void CreatePictureRecords() {
     SwatchImage = ParseBuiltin(kSwatchImage);
-    DefaultPalette = CopyColorTable(SwatchImage);
     SelectionFrame = ParseBuiltin(kSelectionFrame);
     HelpImage = ParseBuiltin(kHelpImage);
     HelpBackdrop = ParseBuiltin(kHelpBackdrop);
@@ -29,9 +26,4 @@ void CreatePictureRecords() {
     SceneImage = ParseBuiltin(kDefaultScene);
     PickMarker = ParseBuiltin(kPickMarker);
     PeonSheet = ParseBuiltin(kPeonSheet);
-
-    // Both scene copies are taken before any peon is drawn.
-    PeonVariants[0] = SnapshotImage(PeonSheet);
-    SceneBackup = SnapshotImage(SceneImage);
-    DefaultSceneSnapshot = SnapshotImage(SceneImage);
 }

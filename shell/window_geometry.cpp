@@ -1,7 +1,9 @@
-#include "app/window_geometry.h"
+#include "shell/window_geometry.h"
 
 HWND mainWindow;
 POINT windowOrigin;
+
+void SetMainWindow(HWND window) { mainWindow = window; }
 
 void KeepWindowSize() {
     // Any size change outside help mode is undone at once; the corner stays.
