@@ -15,8 +15,6 @@ constexpr DWORD kFadeMilliseconds = 200;
 // Aspect ratios are fixed-point numbers with 16 fraction bits.
 constexpr DWORD kOne = 65536;
 
-UINT_PTR Popup(HMENU menu) { return reinterpret_cast<UINT_PTR>(menu); }
-
 }  // namespace
 
 void ToggleHelp() {
@@ -31,9 +29,9 @@ void ToggleHelp() {
 
 void SetHelpMenus() {
     const UINT state = helpMode ? MF_GRAYED : 0;
-    ModifyMenuA(menuBar, 0, MF_BYPOSITION | MF_POPUP | state, Popup(paletteMenu), "&Palette");
-    ModifyMenuA(menuBar, 1, MF_BYPOSITION | MF_POPUP | state, Popup(oopsMenu), "&Oops");
-    ModifyMenuA(menuBar, 2, MF_BYPOSITION | MF_POPUP | state, Popup(viewMenu), "&View");
+    ModifyMenuA(menuBar, 0, MF_BYPOSITION | MF_POPUP | state, SubmenuItem(paletteMenu), "&Palette");
+    ModifyMenuA(menuBar, 1, MF_BYPOSITION | MF_POPUP | state, SubmenuItem(oopsMenu), "&Oops");
+    ModifyMenuA(menuBar, 2, MF_BYPOSITION | MF_POPUP | state, SubmenuItem(viewMenu), "&View");
 }
 
 void LayoutHelp() {

@@ -22,23 +22,14 @@ HDC paintDC;
 
 namespace {
 
-constexpr int kGridLeft = 10;
-constexpr int kGridTop = 10;
-constexpr int kGridSize = 512;
-constexpr int kMarkerWidth = 32;
-constexpr int kMarkerHeight = 27;
-
 void Paint() {
     PAINTSTRUCT paint;
     paintDC = BeginPaint(mainWindow, &paint);
     if (!helpMode) {
-        DrawBitmap(paintDC, kGridLeft, kGridTop, kGridSize, kGridSize, SwatchImage, 0, 0, 0, 0);
+        DrawSwatchGrid(paintDC);
         DrawSelectionFrame(paintDC, selectedEntry);
         DrawView(paintDC);
-        if (markerCountdown != 0) {
-            DrawBitmap(paintDC, markerPosition.x, markerPosition.y, kMarkerWidth, kMarkerHeight, PickMarker,
-                       0, 0, 0, 0);
-        }
+        DrawPickMarker(paintDC);
     } else {
         PaintHelp(paintDC);
     }

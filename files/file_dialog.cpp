@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shell/services.h"
+
 char fileNameBuffer[1024];
 char fileTitleBuffer[256];
 
@@ -52,5 +54,20 @@ BOOL AppendDefaultExtension(LPCSTR extension) {
     }
     fileNameBuffer[length] = '.';
     std::memcpy(fileNameBuffer + length + 1, extension, extensionLength + 1);
+    return TRUE;
+}
+
+BOOL ChooseSaveFile(LPCSTR filter, LPCSTR extension) {
+    fileDialog.lpstrFilter = filter;
+    fileDialog.lpstrDefExt = extension;
+    const BOOL chosen = GetSaveFileNameA(&fileDialog);
+    fileDialog.lpstrDefExt = nullptr;
+    if (!chosen) {
+        return FALSE;
+    }
+    if (!AppendDefaultExtension(extension)) {
+        ShowError("The file name is too long");
+        return FALSE;
+    }
     return TRUE;
 }

@@ -15,3 +15,12 @@ extern const char kSavePaletteFilter[];
 // no extension. FALSE (and the name untouched) when the name has no room for
 // them: the caller must not write a file under a name it did not mean.
 BOOL AppendDefaultExtension(LPCSTR extension);
+
+// The save dialog's steps for palette save and Save View alike: the filter,
+// the default extension for the dialog's own use, the dialog, then the
+// extension added. TRUE with the name in fileNameBuffer; FALSE when the user
+// cancelled or the name had no room for the extension (then said so).
+BOOL ChooseSaveFile(LPCSTR filter, LPCSTR extension);
+
+// What a save shows when its file could not be written whole.
+constexpr char kCannotWriteMessage[] = "Could not write the file";

@@ -27,8 +27,6 @@ constexpr char kNoBitmapPalette[] = "File does not contain an 8 bit palette";
 constexpr char kNoPalette[] = "File does not contain a palette";
 constexpr char kCannotRead[] = "Could not read the file";
 constexpr char kCannotCreate[] = "Could not create the file";
-constexpr char kCannotWrite[] = "Could not write the file";
-constexpr char kNameTooLong[] = "The file name is too long";
 
 // The whole file when it holds at least one palette's 768 bytes; otherwise
 // null, with the reason shown, and nothing has changed.
@@ -122,7 +120,7 @@ BOOL WritePplFile() {
     }
     const BOOL closed = CloseHandle(file);
     if (!written || !closed) {
-        ShowError(kCannotWrite);
+        ShowError(kCannotWriteMessage);
         return FALSE;
     }
     return TRUE;
@@ -177,15 +175,7 @@ void OpenPaletteFile(LPCSTR path) {
 }
 
 int SavePaletteFile() {
-    fileDialog.lpstrFilter = kSavePaletteFilter;
-    fileDialog.lpstrDefExt = "ppl";
-    const BOOL chosen = GetSaveFileNameA(&fileDialog);
-    fileDialog.lpstrDefExt = nullptr;
-    if (!chosen) {
-        return 0;
-    }
-    if (!AppendDefaultExtension("ppl")) {
-        ShowError(kNameTooLong);
+    if (!ChooseSaveFile(kSavePaletteFilter, "ppl")) {
         return 0;
     }
     if (!WritePplFile()) {

@@ -95,6 +95,11 @@ void ComputeFrameShades(int index) {
     SetColor(SelectionFrame, 3, ScaleColor(light, +2));
 }
 
+void DrawSwatchGrid(HDC dc) {
+    DrawBitmap(dc, kGridOrigin, kGridOrigin, static_cast<int>(kGridExtent), static_cast<int>(kGridExtent),
+               SwatchImage, 0, 0, 0, 0);
+}
+
 void DrawSelectionFrame(HDC dc, int index) {
     if (index == -1) return;
     POINT cell;

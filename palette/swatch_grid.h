@@ -13,6 +13,8 @@ void CellPosition(int index, POINT* point);
 void SelectEntry(int index);
 std::string EntryLabel(int index);
 void ComputeFrameShades(int index);
+// SwatchImage stretched over the grid, where EntryAtCursor looks for it.
+void DrawSwatchGrid(HDC dc);
 void DrawSelectionFrame(HDC dc, int index);
 DWORD ScaleColor(DWORD color, int step);
 DWORD MaxChannel(DWORD color);

@@ -38,8 +38,6 @@ constexpr PeonMode kPeonModes[] = {{IDM_STAND, "&Stand"},
                                    {IDM_FRONT, "Fr&ont"},
                                    {IDM_BACK, "&Back"}};
 
-UINT_PTR Popup(HMENU menu) { return reinterpret_cast<UINT_PTR>(menu); }
-
 DWORD RotateLeft(DWORD value, DWORD bits) {
     bits &= 31;
     return bits == 0 ? value : (value << bits) | (value >> (32 - bits));
@@ -83,7 +81,7 @@ void ResetPeons() {
 void ShowPeons(int shown) {
     peonsShown = shown;
     // The Peons submenu is usable only while the peons are on the scene.
-    ModifyMenuA(viewMenu, 0, MF_BYPOSITION | MF_POPUP | (shown ? 0 : MF_GRAYED), Popup(peonsMenu), "&Peons");
+    ModifyMenuA(viewMenu, 0, MF_BYPOSITION | MF_POPUP | (shown ? 0 : MF_GRAYED), SubmenuItem(peonsMenu), "&Peons");
 }
 
 void BuildPeonVariants() {

@@ -19,8 +19,6 @@ constexpr LONG kSceneWidth = 256;
 constexpr LONG kSceneHeight = 512;
 
 constexpr char kNotEightBit[] = "Not an 8 bit .BMP file";
-constexpr char kCannotWrite[] = "Could not write the file";
-constexpr char kNameTooLong[] = "The file name is too long";
 
 }  // namespace
 
@@ -92,18 +90,9 @@ void RestoreDefaultScene() {
 }
 
 void SaveView() {
-    fileDialog.lpstrFilter = kBitmapFilter;
-    fileDialog.lpstrDefExt = "bmp";
-    const BOOL chosen = GetSaveFileNameA(&fileDialog);
-    fileDialog.lpstrDefExt = nullptr;
-    if (!chosen) {
-        return;
+    if (ChooseSaveFile(kBitmapFilter, "bmp") && !SaveBitmapFile(fileNameBuffer, SceneImage)) {
+        ShowError(kCannotWriteMessage);
     }
-    if (!AppendDefaultExtension("bmp")) {
-        ShowError(kNameTooLong);
-    } else if (!SaveBitmapFile(fileNameBuffer, SceneImage)) {
-        ShowError(kCannotWrite);
-    }
-    // The palette counts as saved with the view, even when the write failed.
+    // The palette counts as saved with the view, even when nothing was written.
     MarkPaletteSaved();
 }

@@ -22,6 +22,8 @@ constexpr DWORD kMaxZoomShift = 6;
 constexpr DWORD kMarkerMilliseconds = 333;
 constexpr DWORD kTickMilliseconds = 15;
 constexpr LONG kMarkerDrop = 3;
+constexpr int kMarkerWidth = 32;
+constexpr int kMarkerHeight = 27;
 
 LONG Clamp(LONG value, LONG low, LONG high) { return value < low ? low : (value > high ? high : value); }
 
@@ -84,6 +86,11 @@ void StartPickMarker() {
     CellPosition(selectedEntry, &markerPosition);
     markerPosition.y += kMarkerDrop;
     markerCountdown = kMarkerMilliseconds;
+}
+
+void DrawPickMarker(HDC dc) {
+    if (markerCountdown == 0) return;
+    DrawBitmap(dc, markerPosition.x, markerPosition.y, kMarkerWidth, kMarkerHeight, PickMarker, 0, 0, 0, 0);
 }
 
 void HidePickMarker() { markerCountdown = 0; }

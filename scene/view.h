@@ -21,6 +21,8 @@ int PickEntryAtCursor(POINT point);
 void StartPickMarker();
 void HidePickMarker();
 void TickPickMarker();
+// The marker over the picked swatch, while its countdown runs.
+void DrawPickMarker(HDC dc);
 void ZoomView(short wheelDistance);
 void PanView(LONG dx, LONG dy);  // the cursor's movement since the last drag step
 void UpdateViewRect();

@@ -16,8 +16,6 @@ namespace {
 // Item data of the owner-drawn spacer; it is measured, never drawn.
 char spacerData[] = "                  ";
 
-UINT_PTR Popup(HMENU menu) { return reinterpret_cast<UINT_PTR>(menu); }
-
 }  // namespace
 
 void BuildMenus() {
@@ -30,10 +28,10 @@ void BuildMenus() {
     helpMenu = CreateMenu();
     entryPopup = CreateMenu();
 
-    AppendMenuA(menuBar, MF_POPUP, Popup(paletteMenu), "&Palette");
-    AppendMenuA(menuBar, MF_POPUP, Popup(oopsMenu), "&Oops");
-    AppendMenuA(menuBar, MF_POPUP, Popup(viewMenu), "&View");
-    AppendMenuA(menuBar, MF_POPUP, Popup(helpMenu), "&Help");
+    AppendMenuA(menuBar, MF_POPUP, SubmenuItem(paletteMenu), "&Palette");
+    AppendMenuA(menuBar, MF_POPUP, SubmenuItem(oopsMenu), "&Oops");
+    AppendMenuA(menuBar, MF_POPUP, SubmenuItem(viewMenu), "&View");
+    AppendMenuA(menuBar, MF_POPUP, SubmenuItem(helpMenu), "&Help");
     AppendMenuA(menuBar, MF_OWNERDRAW | MF_GRAYED, IDM_SPACER, spacerData);
     AppendMenuA(menuBar, MF_STRING, IDM_ENTRY, "Entry 0&x00 (000)");
 
@@ -46,8 +44,8 @@ void BuildMenus() {
     AppendMenuA(oopsMenu, MF_STRING | MF_GRAYED, IDM_REDO, "&Redo (0)");
     AppendMenuA(oopsMenu, MF_STRING | MF_GRAYED, IDM_CLEAR_HISTORY, "&Clear");
 
-    AppendMenuA(viewMenu, MF_POPUP, Popup(peonsMenu), "&Peons");
-    AppendMenuA(viewMenu, MF_POPUP, Popup(backgroundMenu), "&Background");
+    AppendMenuA(viewMenu, MF_POPUP, SubmenuItem(peonsMenu), "&Peons");
+    AppendMenuA(viewMenu, MF_POPUP, SubmenuItem(backgroundMenu), "&Background");
 
     AppendMenuA(peonsMenu, MF_STRING | MF_CHECKED, IDM_STAND, "&Stand");
     AppendMenuA(peonsMenu, MF_STRING, IDM_FREEZE, "&Freeze");

@@ -12,6 +12,9 @@ extern HMENU backgroundMenu;
 extern HMENU helpMenu;
 extern HMENU entryPopup;
 
+// A submenu's handle as the item id of MF_POPUP items.
+inline UINT_PTR SubmenuItem(HMENU submenu) { return reinterpret_cast<UINT_PTR>(submenu); }
+
 // Makes the eight menus, then appends their items in the order of their
 // positions.
 void BuildMenus();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -79,24 +80,6 @@ void AppendArgument(std::u16string& line, const std::string& argument) {
     }
     line.append(backslashes * 2, u'\\');  // they stand before the closing quote
     line += u'"';
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // Length of the valid UTF-8 sequence at `p` (1..4), or 0 when the byte
