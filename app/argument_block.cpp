@@ -25,6 +25,8 @@ std::string NarrowArgument(const WCHAR* argument) {
     return out;
 }
 
+void KeepArguments() { argumentBlock = BuildArgv(); }
+
 ArgumentBlock* BuildArgv() {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);

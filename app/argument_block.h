@@ -17,6 +17,8 @@ struct ArgumentBlock {
 extern ArgumentBlock* argumentBlock;
 
 ArgumentBlock* BuildArgv();
+// argumentBlock = BuildArgv(), once at start-up.
+void KeepArguments();
 
 // UTF-16 as made by the platform's command line back to the argument's own
 // bytes: lone surrogates U+DC80..U+DCFF stand for bytes that were not UTF-8.

@@ -6,6 +6,7 @@
 #include "shell/menus.h"
 #include "shell/window_geometry.h"
 
+int helpMode;
 HelpArea helpArea;
 HelpImageRect helpImageRect;
 
@@ -26,6 +27,8 @@ void ToggleHelp() {
     AnimateWindow(mainWindow, kFadeMilliseconds, AW_ACTIVATE | AW_BLEND);
     InvalidateRect(mainWindow, nullptr, TRUE);
 }
+
+void ResetHelpMode() { helpMode = 0; }
 
 void SetHelpMenus() {
     const UINT state = helpMode ? MF_GRAYED : 0;

@@ -14,10 +14,15 @@ struct HelpImageRect {
     DWORD height;
 };
 
+// The help overlay is shown: mouse input is off and the help page is
+// painted instead of the editor. Changed only by ToggleHelp.
+extern int helpMode;
 extern HelpArea helpArea;
 extern HelpImageRect helpImageRect;
 
 void ToggleHelp();
+// A new window starts without the overlay.
+void ResetHelpMode();
 void SetHelpMenus();
 void LayoutHelp();
 // The space kept around the help picture: 80, or 5 when the area is too low

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/help_overlay.h"
 #include "app/window_proc.h"
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
@@ -30,7 +31,7 @@ bool HelpMode() { return helpMode != 0; }
 HMENU Menu(const char* name) {
     struct Named {
         const char* name;
-        HMENU* menu;
+        const HMENU* menu;
     };
     const Named menus[] = {{"bar", &menuBar},         {"palette", &paletteMenu}, {"oops", &oopsMenu},
                            {"view", &viewMenu},       {"peons", &peonsMenu},     {"background", &backgroundMenu},

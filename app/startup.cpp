@@ -2,6 +2,7 @@
 // the message loop.
 #include "app/argument_block.h"
 #include "app/entry.h"
+#include "app/help_overlay.h"
 #include "app/window_proc.h"
 #include "files/file_dialog.h"
 #include "shell/menus.h"
@@ -29,7 +30,7 @@ void RegisterMainWindowClass(HINSTANCE module) {
 }  // namespace
 
 HWND CreateMainWindow() {
-    argumentBlock = BuildArgv();
+    KeepArguments();
     HINSTANCE module = GetModuleHandleA(nullptr);
     RegisterMainWindowClass(module);
     BuildMenus();
@@ -39,8 +40,8 @@ HWND CreateMainWindow() {
                                   WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, CW_USEDEFAULT,
                                   CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr, menuBar, module, nullptr);
     SetMainWindow(window);
-    fileDialog.hwndOwner = window;
-    helpMode = 0;
+    SetFileDialogOwner(window);
+    ResetHelpMode();
     return window;
 }
 

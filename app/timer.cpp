@@ -1,5 +1,6 @@
 #include "app/timer.h"
 
+#include "app/help_overlay.h"
 #include "app/window_proc.h"
 #include "scene/peons.h"
 #include "scene/view.h"

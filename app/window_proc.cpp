@@ -17,7 +17,6 @@
 BYTE dragMode;
 POINT pressPoint;
 POINT lastPoint;
-int helpMode;
 HDC paintDC;
 
 namespace {

@@ -7,7 +7,6 @@
 extern BYTE dragMode;          // 0 none, 1 dragging the window, 2 panning the view
 extern POINT pressPoint;       // screen position of the last left press
 extern POINT lastPoint;        // screen position of the last press or drag step
-extern int helpMode;           // the help overlay is shown
 extern HDC paintDC;            // the device context of the paint in progress
 
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

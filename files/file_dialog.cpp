@@ -71,3 +71,10 @@ BOOL ChooseSaveFile(LPCSTR filter, LPCSTR extension) {
     }
     return TRUE;
 }
+
+BOOL ChooseOpenFile(LPCSTR filter) {
+    fileDialog.lpstrFilter = filter;
+    return GetOpenFileNameA(&fileDialog);
+}
+
+void SetFileDialogOwner(HWND window) { fileDialog.hwndOwner = window; }

@@ -21,6 +21,10 @@ BOOL AppendDefaultExtension(LPCSTR extension);
 // extension added. TRUE with the name in fileNameBuffer; FALSE when the user
 // cancelled or the name had no room for the extension (then said so).
 BOOL ChooseSaveFile(LPCSTR filter, LPCSTR extension);
+// The open dialog with this filter list; TRUE with the name in fileNameBuffer.
+BOOL ChooseOpenFile(LPCSTR filter);
+// The window the dialogs belong to, set once the main window exists.
+void SetFileDialogOwner(HWND window);
 
 // What a save shows when its file could not be written whole.
 constexpr char kCannotWriteMessage[] = "Could not write the file";

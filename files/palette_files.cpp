@@ -186,8 +186,7 @@ int SavePaletteFile() {
 }
 
 void OpenPaletteCommand() {
-    fileDialog.lpstrFilter = kOpenPaletteFilter;
-    if (GetOpenFileNameA(&fileDialog)) {
+    if (ChooseOpenFile(kOpenPaletteFilter)) {
         OpenPaletteFile(fileNameBuffer);
     }
 }

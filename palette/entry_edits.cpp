@@ -76,7 +76,7 @@ void SetEntryColor(int index, DWORD color) {
     if (!IsEntry(index)) {
         return;
     }
-    selectedEntry = index;
+    MarkEntrySelected(index);
     WriteEntryColor(index, color);
 }
 

@@ -44,6 +44,8 @@ std::string EntryLabel(int index) {
     return text;
 }
 
+void MarkEntrySelected(int index) { selectedEntry = index; }
+
 void SelectEntry(int index) {
     CommandInProgressGuard selecting;
     selectedEntry = index;

@@ -11,6 +11,9 @@ extern int selectedEntry;
 int EntryAtCursor();
 void CellPosition(int index, POINT* point);
 void SelectEntry(int index);
+// Moves the selection alone: no label, no frame shades, no repaint (an
+// entry edit does those its own way).
+void MarkEntrySelected(int index);
 std::string EntryLabel(int index);
 void ComputeFrameShades(int index);
 // SwatchImage stretched over the grid, where EntryAtCursor looks for it.

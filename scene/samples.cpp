@@ -27,8 +27,7 @@ void ForgetSample() { rememberedSample = nullptr; }
 void ShowSample(BitmapImage* picture) {
     bool fromFile = false;
     if (picture == nullptr) {
-        fileDialog.lpstrFilter = kBitmapFilter;
-        if (!GetOpenFileNameA(&fileDialog)) {
+        if (!ChooseOpenFile(kBitmapFilter)) {
             return;
         }
         picture = LoadBitmapFile(fileNameBuffer);
@@ -74,7 +73,7 @@ void ShowSample(BitmapImage* picture) {
 
     SkipNextInvalidate();
     ApplyWorkingPalette();
-    zoomShift = 0;
+    ResetZoom();
     InvalidateWindow();
 }
 
@@ -86,7 +85,7 @@ void RestoreDefaultScene() {
     // The view invalidation of RenderPeons repaints; no full-window redraw.
     SkipNextInvalidate();
     ApplyWorkingPalette();
-    zoomShift = 0;
+    ResetZoom();
 }
 
 void SaveView() {

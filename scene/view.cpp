@@ -63,6 +63,8 @@ void ZoomView(short wheelDistance) {
     }
 }
 
+void ResetZoom() { zoomShift = 0; }
+
 void PanView(LONG dx, LONG dy) {
     // The picture follows the hand: one screen pixel of travel moves the
     // visible rectangle by one picture pixel.

@@ -24,6 +24,8 @@ void TickPickMarker();
 // The marker over the picked swatch, while its countdown runs.
 void DrawPickMarker(HDC dc);
 void ZoomView(short wheelDistance);
+// Back to the whole picture, as a new background is shown.
+void ResetZoom();
 void PanView(LONG dx, LONG dy);  // the cursor's movement since the last drag step
 void UpdateViewRect();
 // The view rectangle, without erasing.
