@@ -16,8 +16,9 @@ Canvas DrawHumanSample();       // 256 x 512 human town
 Canvas DrawPeonSheet();         // 38 x 336: eight frames of 38 x 42
 Canvas DrawPickMarker();        // 50 x 42 framed portrait
 Canvas DrawHelpPage();          // 816 x 651, indices 0..15
-// 64 x 64 program icon; `opaque` receives 1 for every pixel that shows.
-Canvas DrawIcon(std::vector<std::uint8_t>& opaque);
+// The program icon, `size` pixels square (64 is the program's own, others go
+// to the desktop's icon theme); `opaque` receives 1 for every pixel that shows.
+Canvas DrawIcon(int size, std::vector<std::uint8_t>& opaque);
 
 // The worker, as drawn on the sheet: team clothing in `team` (light to dark,
 // four indices), facing `heading` degrees (0 = toward the viewer, 90 = east),

@@ -1,5 +1,8 @@
 #include "file_formats.h"
 
+#include <png.h>
+
+#include <csetjmp>
 #include <cstdio>
 
 namespace draw {
@@ -12,9 +15,6 @@ void Put16(Bytes& b, std::uint32_t v) {
 void Put32(Bytes& b, std::uint32_t v) {
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
-}
-void Put32BE(Bytes& b, std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(std::uint8_t(v >> s));
 }
 
 std::uint32_t RowBytes(int width, int bits) { return std::uint32_t((width * bits + 31) / 32 * 4); }
@@ -60,23 +60,6 @@ void PutIndexedRows(Bytes& b, const Canvas& c, int bits) {
         }
         b.insert(b.end(), line.begin(), line.end());
     }
-}
-
-std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void PutChunk(Bytes& b, const char* type, const Bytes& data) {
-    Put32BE(b, std::uint32_t(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    b.insert(b.end(), body.begin(), body.end());
-    Put32BE(b, Crc32(body.data(), body.size()));
 }
 
 }  // namespace
@@ -147,48 +130,43 @@ Bytes EncodeIco8(const Canvas& canvas, const std::vector<std::uint8_t>& opaque, 
 }
 
 Bytes EncodePngRgba(int width, int height, const std::vector<std::uint32_t>& argb) {
-    Bytes raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t v = argb[std::size_t(y) * width + x];
-            raw.push_back(std::uint8_t(v >> 16));
-            raw.push_back(std::uint8_t(v >> 8));
-            raw.push_back(std::uint8_t(v));
-            raw.push_back(std::uint8_t(v >> 24));
-        }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
     }
-    // zlib stream of stored blocks.
-    Bytes z = {0x78, 0x01};
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = raw.size() - pos < 65535 ? raw.size() - pos : 65535;
-        z.push_back(pos + n == raw.size() ? 1 : 0);
-        Put16(z, std::uint32_t(n));
-        Put16(z, std::uint32_t(~n & 0xFFFF));
-        z.insert(z.end(), raw.begin() + long(pos), raw.begin() + long(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    std::uint32_t a = 1, s = 0;
-    for (std::uint8_t v : raw) {
-        a = (a + v) % 65521;
-        s = (s + a) % 65521;
+    Bytes out;
+    std::vector<std::uint8_t> rows(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < argb.size() && i * 4 < rows.size(); ++i) {
+        const std::uint32_t v = argb[i];
+        rows[4 * i] = std::uint8_t(v >> 16);
+        rows[4 * i + 1] = std::uint8_t(v >> 8);
+        rows[4 * i + 2] = std::uint8_t(v);
+        rows[4 * i + 3] = std::uint8_t(v >> 24);
     }
-    Put32BE(z, (s << 16) | a);
+    std::vector<png_bytep> rowPointers(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) rowPointers[std::size_t(y)] = rows.data() + std::size_t(y) * width * 4;
 
-    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes ihdr;
-    Put32BE(ihdr, std::uint32_t(width));
-    Put32BE(ihdr, std::uint32_t(height));
-    ihdr.push_back(8);  // bits per channel
-    ihdr.push_back(6);  // RGBA
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    PutChunk(b, "IHDR", ihdr);
-    PutChunk(b, "IDAT", z);
-    PutChunk(b, "IEND", {});
-    return b;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + length);
+        },
+        nullptr);
+    // No time or text chunks: the same picture gives the same bytes.
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rowPointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 bool WriteFile(const std::string& path, const Bytes& bytes) {

@@ -19,7 +19,7 @@ Bytes EncodeBmp24(int width, int height, const std::vector<std::uint32_t>& rgb);
 
 // One-image 8-bit icon; pixels where `opaque` is 0 are transparent.
 Bytes EncodeIco8(const Canvas& canvas, const std::vector<std::uint8_t>& opaque, const std::uint32_t* table);
-// RGBA PNG with stored (uncompressed) deflate blocks.
+// RGBA PNG, written with libpng; empty when libpng fails.
 Bytes EncodePngRgba(int width, int height, const std::vector<std::uint32_t>& argb);
 
 bool WriteFile(const std::string& path, const Bytes& bytes);

@@ -9,7 +9,8 @@ endif()
 
 set(failed "")
 foreach(name swatch.bmp selection_frame.bmp default_scene.bmp pick_marker.bmp help_backdrop.bmp
-             help_image.bmp human_sample.bmp peon_sheet.bmp k2pal.ico k2pal.png)
+             help_image.bmp human_sample.bmp peon_sheet.bmp k2pal.ico k2pal.png
+             k2pal-32.png k2pal-48.png k2pal-128.png k2pal-256.png)
     if(name MATCHES "^k2pal")
         set(committed ${ICON_DIR}/${name})
     else()
