@@ -2,7 +2,7 @@
 # commands the README gives a newcomer.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test release bench pictures clean
+.PHONY: all deps build run test release bench package pictures clean
 
 all: build
 
@@ -31,6 +31,13 @@ release: deps
 
 bench: release
 	build/release/bench/k2pal-bench
+
+# The Debian package of the editor: build/package/k2pal_VERSION_ARCH.deb.
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack -G DEB
+	@ls build/package/k2pal_*.deb
 
 # Redraws the built-in pictures and the icon after a change to the art.
 pictures: build
