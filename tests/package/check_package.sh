@@ -15,7 +15,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian xmllint; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian update-mime-database man; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing; run scripts/install-deps" >&2
         exit 1
@@ -90,25 +90,23 @@ grep -qx 'Icon=k2pal' "$desktop" || fail "desktop entry: Icon"
 
 metainfo="$share/metainfo/io.github.k2pal.k2pal.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
-xpath() { xmllint --xpath "$1" "$metainfo" 2>/dev/null; }
-[ "$(xpath 'string(/component/id)')" = "io.github.k2pal.k2pal" ] || fail "metainfo id"
-[ "$(xpath 'string(/component/project_license)')" = "MIT" ] || fail "metainfo project_license"
-[ "$(xpath 'string(/component/metadata_license)')" = "CC0-1.0" ] || fail "metainfo metadata_license"
-[ "$(xpath 'string(/component/launchable)')" = "k2pal.desktop" ] || fail "metainfo launchable"
-[ "$(xpath 'string(/component/releases/release[1]/@version)')" = "$version" ] ||
-    fail "metainfo: the newest release is not $version"
-[ "$(xpath 'count(//screenshot)')" = "0" ] || fail "metainfo has a screenshot"
+# Our own files, one element a line: plain text tools read them.
+element() { sed -n "s|^ *<$1>\(.*\)</$1>\$|\1|p" "$metainfo" | head -1; }
+[ "$(element id)" = "io.github.k2pal.k2pal" ] || fail "metainfo id: $(element id)"
+[ "$(element project_license)" = "MIT" ] || fail "metainfo project_license: $(element project_license)"
+[ "$(element metadata_license)" = "CC0-1.0" ] || fail "metainfo metadata_license: $(element metadata_license)"
+grep -q '<launchable type="desktop-id">k2pal.desktop</launchable>' "$metainfo" || fail "metainfo launchable"
+newest=$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -1)
+[ "$newest" = "$version" ] || fail "metainfo: the newest release is '$newest', not $version"
+grep -q '<screenshot' "$metainfo" && fail "metainfo has a screenshot"
 
 mime="$share/mime/packages/k2pal.xml"
-ns='*[local-name()="mime-type"][@type="application/x-kestrane2-palette"]'
-[ "$(xmllint --xpath "string(//$ns/*[local-name()=\"glob\"]/@pattern)" "$mime" 2>/dev/null)" = "*.ppl" ] ||
+grep -q '<mime-type type="application/x-kestrane2-palette">' "$mime" && grep -q '<glob pattern="\*.ppl"/>' "$mime" ||
     fail "mime type: no application/x-kestrane2-palette with glob *.ppl"
-if command -v update-mime-database >/dev/null; then
-    mkdir -p "$work/mime/packages" && cp "$mime" "$work/mime/packages/"
-    XDG_DATA_DIRS="$work" update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"
-    [ -s "$work/mime.log" ] && fail "update-mime-database: $(cat "$work/mime.log")"
-    grep -q '^application/x-kestrane2-palette:\*\.ppl$' "$work/mime/globs" || fail "mime database lacks *.ppl"
-fi
+mkdir -p "$work/mime/packages" && cp "$mime" "$work/mime/packages/"
+XDG_DATA_DIRS="$work" update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database failed"
+[ -s "$work/mime.log" ] && fail "update-mime-database: $(cat "$work/mime.log")"
+grep -q '^application/x-kestrane2-palette:\*\.ppl$' "$work/mime/globs" || fail "mime database lacks *.ppl"
 
 # Each icon is a PNG of its folder's size (width and height from IHDR).
 for size in 32 48 64 128 256; do
@@ -121,10 +119,8 @@ done
 
 for page in "$share"/man/man1/*.1.gz; do
     gzip -t "$page" || fail "$page is not gzip"
-    if command -v man >/dev/null; then
-        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-        [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
-    fi
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
 zcat "$share/doc/k2pal/changelog.gz" | head -1 | grep -q "^k2pal ($version) " || fail "changelog does not start with $version"
 grep -q '^License: Expat' "$share/doc/k2pal/copyright" || fail "copyright file names no licence"
