@@ -10,13 +10,18 @@ DWORD nextPeon;
 
 namespace {
 
-// Polled in this order; a letter's virtual-key code is its upper-case
-// character, and the final 'p' is 0x70, the code of F1.
-constexpr char kShortcutKeys[] = "ZYSHOPCVLp";
-constexpr UINT kShortcutCommands[] = {IDM_UNDO,          IDM_REDO,       IDM_SAVE,        IDM_HUMAN_SAMPLE,
-                                      IDM_DEFAULT_SCENE, IDM_TOGGLE_FREEZE, IDM_COPY_COLOR, IDM_PASTE_COLOR,
-                                      IDM_RELOAD_SAMPLE, IDM_HELP};
-static_assert(sizeof kShortcutKeys - 1 == sizeof kShortcutCommands / sizeof kShortcutCommands[0]);
+// Ctrl with each key runs its command. Polled in this order; a letter's
+// virtual-key code is its upper-case character.
+struct Shortcut {
+    int key;
+    UINT command;
+};
+constexpr Shortcut kShortcuts[] = {
+    {'Z', IDM_UNDO},          {'Y', IDM_REDO},          {'S', IDM_SAVE},
+    {'H', IDM_HUMAN_SAMPLE},  {'O', IDM_DEFAULT_SCENE}, {'P', IDM_TOGGLE_FREEZE},
+    {'C', IDM_COPY_COLOR},    {'V', IDM_PASTE_COLOR},   {'L', IDM_RELOAD_SAMPLE},
+    {VK_F1, IDM_HELP},
+};
 
 constexpr SHORT kDownNow = static_cast<SHORT>(0x8000);
 constexpr SHORT kPressedSinceLastRead = 1;
@@ -43,8 +48,8 @@ void PollShortcuts() {
     }
     // Every key is read on every tick, so a press seen while no Control key
     // is down is used up and never acted on later.
-    for (int i = 0; kShortcutKeys[i] != 0; ++i) {
-        SHORT state = GetAsyncKeyState(static_cast<BYTE>(kShortcutKeys[i]));
-        if ((state & kPressedSinceLastRead) && control) RunCommand(kShortcutCommands[i]);
+    for (const Shortcut& shortcut : kShortcuts) {
+        SHORT state = GetAsyncKeyState(shortcut.key);
+        if ((state & kPressedSinceLastRead) && control) RunCommand(shortcut.command);
     }
 }

@@ -14,7 +14,7 @@
 #include "shell/menus.h"
 #include "shell/window_geometry.h"
 
-BYTE dragMode;
+DragMode dragMode;
 POINT pressPoint;
 POINT lastPoint;
 HDC paintDC;
@@ -46,15 +46,15 @@ void LeftButtonDown() {
     if (PointInRect(point, viewRect)) {
         SelectEntry(PickEntryAtCursor(point));
         StartPickMarker();
-        dragMode = 2;
+        dragMode = DragMode::kView;
     } else {
         // A press on a swatch selects nothing yet; the release decides.
-        dragMode = 1;
+        dragMode = DragMode::kWindow;
     }
 }
 
 void LeftButtonUp() {
-    dragMode = 0;
+    dragMode = DragMode::kNone;
     ReleaseCapture();
     POINT point;
     GetCursorPos(&point);
@@ -129,18 +129,18 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             LeftButtonDown();
             return 0;
         case WM_RBUTTONUP:
-            if (dragMode != 0) return DefWindowProcA(window, message, wParam, lParam);
+            if (dragMode != DragMode::kNone) return DefWindowProcA(window, message, wParam, lParam);
             RightButtonUp();
             return 0;
         case WM_LBUTTONUP:
             LeftButtonUp();
             return 0;
         case WM_MOUSEMOVE:
-            if (dragMode == 1) {
+            if (dragMode == DragMode::kWindow) {
                 DragWindow();
                 return 0;
             }
-            if (dragMode == 2) {
+            if (dragMode == DragMode::kView) {
                 DragView();
                 return 0;
             }

@@ -4,7 +4,14 @@
 #include "platform/win32.h"
 #include "shell/services.h"
 
-extern BYTE dragMode;          // 0 none, 1 dragging the window, 2 panning the view
+// What a held left button does as the mouse moves.
+enum class DragMode : BYTE {
+    kNone,
+    kWindow,  // the press was outside the view: the window follows the mouse
+    kView,    // the press was in the view: the picture is panned
+};
+
+extern DragMode dragMode;
 extern POINT pressPoint;       // screen position of the last left press
 extern POINT lastPoint;        // screen position of the last press or drag step
 extern HDC paintDC;            // the device context of the paint in progress

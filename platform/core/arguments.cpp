@@ -192,72 +192,62 @@ LPWSTR GetCommandLineW() {
     return commandLine.data();
 }
 
-LPWSTR* CommandLineToArgvW(LPCWSTR line, int* count) {
-    std::vector<std::u16string> arguments;
-    const WCHAR* p = line != nullptr ? line : u"";
+namespace {
 
-    if (*p == 0) {
-        // An empty command line stands for the program alone.
-        std::string self;
-        if (char* path = realpath("/proc/self/exe", nullptr)) {
-            self = path;
-            std::free(path);
-        }
-        arguments.push_back(core::WidenArgument(self));
+// The program's path: up to the closing quote, or up to the first blank.
+std::u16string TakeProgramPath(const WCHAR*& p) {
+    std::u16string first;
+    if (*p == u'"') {
+        ++p;
+        while (*p != 0 && *p != u'"') first += *p++;
+        if (*p == u'"') ++p;
     } else {
-        // The program's path: up to the closing quote, or up to the first blank.
-        std::u16string first;
-        if (*p == u'"') {
-            ++p;
-            while (*p != 0 && *p != u'"') first += *p++;
-            if (*p == u'"') ++p;
-        } else {
-            while (*p != 0 && !IsBlank(*p)) first += *p++;
-        }
-        arguments.push_back(first);
+        while (*p != 0 && !IsBlank(*p)) first += *p++;
+    }
+    return first;
+}
 
-        for (;;) {
-            while (IsBlank(*p)) ++p;
-            if (*p == 0) break;
-            std::u16string argument;
-            bool quoted = false;
-            while (*p != 0 && (quoted || !IsBlank(*p))) {
-                if (*p == u'\\') {
-                    std::size_t backslashes = 0;
-                    while (*p == u'\\') {
-                        ++backslashes;
-                        ++p;
-                    }
-                    if (*p == u'"') {
-                        // 2n backslashes: n of them and a quote that opens or
-                        // closes; 2n + 1: n of them and a literal quote.
-                        argument.append(backslashes / 2, u'\\');
-                        if (backslashes % 2 == 1) {
-                            argument += u'"';
-                            ++p;
-                        }
-                    } else {
-                        argument.append(backslashes, u'\\');
-                    }
-                    continue;
-                }
-                if (*p == u'"') {
-                    if (quoted && p[1] == u'"') {
-                        argument += u'"';  // "" inside quotes: a literal quote
-                        p += 2;
-                        continue;
-                    }
-                    quoted = !quoted;
-                    ++p;
-                    continue;
-                }
-                argument += *p++;
-            }
-            arguments.push_back(argument);
+// Backslashes count only before a quote: 2n of them stand for n and a quote
+// that opens or closes; 2n + 1 for n and a literal quote.
+void TakeBackslashes(const WCHAR*& p, std::u16string& argument) {
+    std::size_t backslashes = 0;
+    while (*p == u'\\') {
+        ++backslashes;
+        ++p;
+    }
+    if (*p != u'"') {
+        argument.append(backslashes, u'\\');
+        return;
+    }
+    argument.append(backslashes / 2, u'\\');
+    if (backslashes % 2 == 1) {
+        argument += u'"';
+        ++p;
+    }
+}
+
+// One argument after the program's path, from `p` (at a non-blank) on.
+std::u16string TakeArgument(const WCHAR*& p) {
+    std::u16string argument;
+    bool quoted = false;
+    while (*p != 0 && (quoted || !IsBlank(*p))) {
+        if (*p == u'\\') {
+            TakeBackslashes(p, argument);
+        } else if (*p == u'"' && quoted && p[1] == u'"') {
+            argument += u'"';  // "" inside quotes: a literal quote
+            p += 2;
+        } else if (*p == u'"') {
+            quoted = !quoted;
+            ++p;
+        } else {
+            argument += *p++;
         }
     }
+    return argument;
+}
 
-    // One block: the pointer array (null-terminated), then the strings.
+// One block: the pointer array (null-terminated), then the strings.
+LPWSTR* PackArguments(const std::vector<std::u16string>& arguments, int* count) {
     std::size_t units = 0;
     for (const auto& argument : arguments) units += argument.size() + 1;
     const std::size_t pointerBytes = (arguments.size() + 1) * sizeof(LPWSTR);
@@ -276,4 +266,29 @@ LPWSTR* CommandLineToArgvW(LPCWSTR line, int* count) {
     pointers[arguments.size()] = nullptr;
     if (count != nullptr) *count = static_cast<int>(arguments.size());
     return pointers;
+}
+
+}  // namespace
+
+LPWSTR* CommandLineToArgvW(LPCWSTR line, int* count) {
+    std::vector<std::u16string> arguments;
+    const WCHAR* p = line != nullptr ? line : u"";
+
+    if (*p == 0) {
+        // An empty command line stands for the program alone.
+        std::string self;
+        if (char* path = realpath("/proc/self/exe", nullptr)) {
+            self = path;
+            std::free(path);
+        }
+        arguments.push_back(core::WidenArgument(self));
+    } else {
+        arguments.push_back(TakeProgramPath(p));
+        for (;;) {
+            while (IsBlank(*p)) ++p;
+            if (*p == 0) break;
+            arguments.push_back(TakeArgument(p));
+        }
+    }
+    return PackArguments(arguments, count);
 }
