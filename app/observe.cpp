@@ -13,8 +13,8 @@
 
 namespace observe {
 
-DWORD PaletteEntry(int index) { return GetColor(SwatchImage, index) & 0xFFFFFF; }
-DWORD SceneColor(int index) { return GetColor(SceneImage, index) & 0xFFFFFF; }
+DWORD PaletteEntry(int index) { return GetColor(SwatchImage, index); }
+DWORD SceneColor(int index) { return GetColor(SceneImage, index); }
 int SelectedEntry() { return selectedEntry; }
 bool PaletteModified() { return paletteModified != 0; }
 int UndoCount() { return static_cast<int>(HistoryUndoCount()); }

@@ -2,8 +2,8 @@
 #pragma once
 #include "platform/win32.h"
 namespace observe {
-DWORD PaletteEntry(int index);        // working palette (SwatchImage colour table), 0x00RRGGBB
-DWORD SceneColor(int index);          // SceneImage colour table entry
+DWORD PaletteEntry(int index);        // working palette (SwatchImage colour table), all 32 bits: 0xXXRRGGBB
+DWORD SceneColor(int index);          // SceneImage colour table entry, all 32 bits
 int SelectedEntry();
 bool PaletteModified();
 int UndoCount();

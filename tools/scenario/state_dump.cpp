@@ -1,4 +1,4 @@
-#include "platform/headless/scenario/state_dump.h"
+#include "tools/scenario/state_dump.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/headless/scenario/script.h"
+#include "tools/scenario/script.h"
 
 #include <cctype>
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/scenario/commands.h"
-#include "platform/headless/scenario/script.h"
+#include "tools/scenario/arguments.h"
+#include "tools/scenario/commands.h"
+#include "tools/scenario/script.h"
 
 namespace {
 
@@ -102,6 +103,9 @@ TEST(ScenarioCommands, MistakesAreFoundBeforeRunning) {
         "expect palette 256 000000",
         "expect palette 0 00000",
         "expect palette 0 GG0000",
+        "expect palette 0 1234567",
+        "expect scene-color 0 123456789",
+        "expect pixel 1 2 0x",
         "expect pixel 1 2",
         "expect item menubar 0 \"x\"",
         "expect item bar 0 \"x\" checked grayed checked",
@@ -153,6 +157,26 @@ TEST(ScenarioCommands, WellFormedCommandsTakeTheirPhase) {
     // tick N is N steps, each of which lets the loop run.
     auto tick = scenario::ParseScript("tick 4", {});
     EXPECT_EQ(scenario::PrepareCommand(tick[0]).steps.size(), 4u);
+}
+
+// Six digits leave the reserved byte out of the comparison; eight hold it to
+// the value written.
+TEST(ScenarioCommands, ColoursCompareSixOrEightDigits) {
+    struct Case {
+        const char* word;
+        DWORD found;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"1E140A", 0x001E140A, true},     {"1E140A", 0x281E140A, true},     {"1E140A", 0x281E140B, false},
+        {"001E140A", 0x001E140A, true},   {"001E140A", 0x281E140A, false},  {"281E140A", 0x281E140A, true},
+        {"0x281e140a", 0x281E140A, true}, {"FF000000", 0x00000000, false},  {"0xFFFFFF", 0xFFFFFFFF, true},
+    };
+    for (const Case& c : cases) {
+        auto lines = scenario::ParseScript(std::string("expect palette 0 ") + c.word, {});
+        scenario::Arguments args(lines[0]);
+        EXPECT_EQ(args.ColorValue(2).Matches(c.found), c.matches) << c.word << " against " << std::hex << c.found;
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/scenario/script.h"
+#include "tools/scenario/script.h"
 #include "platform/win32.h"
 
 namespace scenario {

@@ -1,4 +1,4 @@
-#include "platform/headless/scenario/screenshot.h"
+#include "tools/scenario/screenshot.h"
 
 #include <cstdio>
 

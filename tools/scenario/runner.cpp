@@ -1,4 +1,4 @@
-#include "platform/headless/scenario/runner.h"
+#include "tools/scenario/runner.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +12,8 @@
 #include "app/entry.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/scenario/commands.h"
-#include "platform/headless/scenario/script.h"
+#include "tools/scenario/commands.h"
+#include "tools/scenario/script.h"
 
 namespace scenario {
 

@@ -1,3 +1,3 @@
-#include "platform/headless/scenario/runner.h"
+#include "tools/scenario/runner.h"
 
 int main(int argc, char** argv) { return scenario::Run(argc, argv); }

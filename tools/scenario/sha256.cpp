@@ -1,4 +1,4 @@
-#include "platform/headless/scenario/sha256.h"
+#include "tools/scenario/sha256.h"
 
 #include <array>
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/headless/scenario/screenshot.h"
-#include "platform/headless/scenario/sha256.h"
-#include "platform/headless/scenario/state_dump.h"
+#include "tools/scenario/screenshot.h"
+#include "tools/scenario/sha256.h"
+#include "tools/scenario/state_dump.h"
 
 namespace {
 
