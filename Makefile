@@ -1,15 +1,19 @@
 # Shortcuts around the CMake presets. `make run` and `make test` are the two
-# commands the README gives a newcomer.
+# commands the README gives a newcomer. Each target first installs the
+# package groups its own steps use (scripts/install-deps names them).
 JOBS ?= $(shell nproc)
+INSTALL_DEPS = scripts/install-deps
 
-.PHONY: all deps build run test release bench package pictures clean
+.PHONY: all deps build run test release bench fuzz package pictures clean
 
 all: build
 
+# What building, running and testing the editor needs.
 deps:
-	scripts/install-deps
+	$(INSTALL_DEPS) build test
 
-build: deps
+build:
+	$(INSTALL_DEPS) build
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
@@ -17,7 +21,8 @@ run: build
 	scripts/run-editor build/default/programs/k2pal/k2pal $(ARGS)
 
 # Every test: the normal build, then the sanitizer build.
-test: deps
+test:
+	$(INSTALL_DEPS) build test windows package
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
@@ -25,19 +30,34 @@ test: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-release: deps
+release:
+	$(INSTALL_DEPS) build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-bench: release
+bench:
+	$(INSTALL_DEPS) build bench
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target k2pal-bench
 	build/release/bench/k2pal-bench
 
 # The Debian package of the editor: build/package/k2pal_VERSION_ARCH.deb.
-package: deps
+package:
+	$(INSTALL_DEPS) build package
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS)
 	cd build/package && cpack -G DEB
 	@ls build/package/k2pal_*.deb
+
+# libFuzzer needs clang: a build of its own with only the fuzz targets.
+# FUZZ_TIME bounds each run in seconds.
+FUZZ_TIME ?= 60
+fuzz:
+	$(INSTALL_DEPS) build fuzz
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DK2PAL_BUILD_QT=OFF -DK2PAL_BUILD_TESTS=OFF -DK2PAL_BUILD_BENCH=OFF
+	cmake --build build/fuzz --target k2pal-bitmap-fuzz -j $(JOBS)
+	mkdir -p build/fuzz/corpus
+	build/fuzz/fuzz/k2pal-bitmap-fuzz -max_len=4096 -max_total_time=$(FUZZ_TIME) build/fuzz/corpus pictures
 
 # Redraws the built-in pictures and the icon after a change to the art.
 pictures: build

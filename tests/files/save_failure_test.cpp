@@ -14,6 +14,7 @@
 
 #include "files/palette_files.h"
 #include "tests/palette/editor_fixture.h"
+#include "tests/temporary_folder.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ private:
 class SavePaletteFailure : public palette_test::EditorTest {};
 
 TEST_F(SavePaletteFailure, AFailedWriteKeepsTheOldFileAndThePaletteModified) {
-    char folder[] = "/tmp/k2pal-save-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/pal.ppl";
+    const test_support::TemporaryFolder folder("k2pal-save");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string path = folder.File("pal.ppl");
     std::ofstream(path, std::ios::binary) << "the previous palette";
     paletteModified = 1;
 
@@ -87,9 +88,6 @@ TEST_F(SavePaletteFailure, AFailedWriteKeepsTheOldFileAndThePaletteModified) {
     EXPECT_EQ(SavePaletteFile(), 1);
     EXPECT_EQ(paletteModified, 0);
     EXPECT_EQ(ReadAll(path).size(), kTripleBytes);
-
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 }  // namespace

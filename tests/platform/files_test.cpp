@@ -16,17 +16,13 @@
 
 #include "platform/core/core.h"
 #include "platform/win32.h"
+#include "tests/temporary_folder.h"
 
 namespace {
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/k2pal-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+    void SetUp() override { ASSERT_FALSE(folder.empty()); }
 
     std::string Path(const std::string& name) const { return folder + "/" + name; }
 
@@ -58,7 +54,8 @@ protected:
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 
-    std::string folder;
+    test_support::TemporaryFolder temporary{"k2pal-files"};
+    const std::string& folder = temporary.Path();
 };
 
 TEST_F(FilesTest, WrittenBytesReadBackWithTheirSize) {
