@@ -1,0 +1,136 @@
+// The editor's own three kinds: .ppl, the .pcx palette and the .bmp colour
+// table, and the swatch picture written as .bmp.
+#include <string>
+
+#include "formats/bmp_reader_stand_in.h"
+#include "formats/palette_formats.h"
+
+namespace {
+
+constexpr std::size_t kTripleBytes = 768;
+
+void PutU16(std::vector<std::uint8_t>& out, unsigned value) {
+    out.push_back(std::uint8_t(value));
+    out.push_back(std::uint8_t(value >> 8));
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    PutU16(out, value & 0xFFFFu);
+    PutU16(out, value >> 16);
+}
+
+}  // namespace
+
+PaletteReadResult ReadPpl(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kTripleBytes) {
+        return {{}, "a .ppl palette has 768 bytes; this file has " + std::to_string(bytes.size())};
+    }
+    PaletteReadResult result;
+    result.colors.reserve(256);
+    // As the editor reads them: each 6-bit value times 4, kept to 8 bits, so
+    // a byte above 63 wraps. Bytes past the first 768 are not part of it.
+    for (std::size_t i = 0; i < kTripleBytes; i += 3) {
+        result.colors.push_back(MakePaletteColor(bytes[i] * 4u, bytes[i + 1] * 4u, bytes[i + 2] * 4u));
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> WritePpl(const FullPalette& palette) {
+    std::vector<std::uint8_t> out;
+    out.reserve(kTripleBytes);
+    for (PaletteColor c : palette) {
+        out.push_back(std::uint8_t(RedOf(c) >> 2));
+        out.push_back(std::uint8_t(GreenOf(c) >> 2));
+        out.push_back(std::uint8_t(BlueOf(c) >> 2));
+    }
+    return out;
+}
+
+int CountPplPrecisionLoss(const FullPalette& palette) {
+    int count = 0;
+    for (PaletteColor c : palette) {
+        if ((c & 0x030303u) != 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+PaletteReadResult ReadPcx(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kTripleBytes) {
+        return {{}, "a .pcx palette is the file's last 768 bytes; this file has only " +
+                        std::to_string(bytes.size())};
+    }
+    // Nothing else of the file is looked at, as in the editor: not the
+    // header, not the marker byte before the palette.
+    const auto triples = bytes.last(kTripleBytes);
+    PaletteReadResult result;
+    result.colors.reserve(256);
+    for (std::size_t i = 0; i < kTripleBytes; i += 3) {
+        result.colors.push_back(MakePaletteColor(triples[i], triples[i + 1], triples[i + 2]));
+    }
+    return result;
+}
+
+PaletteReadResult ReadBmpPalette(std::span<const std::uint8_t> bytes) {
+    const BmpReadResult bmp = ReadBmpFile(bytes);
+    if (!bmp.error.empty()) {
+        return {{}, bmp.error};
+    }
+    if (bmp.bitCount != 8) {
+        return {{}, "not an 8-bit picture (" + std::to_string(bmp.bitCount) + " bits per pixel)"};
+    }
+    constexpr std::size_t kTableOffset = 54;
+    if (bmp.tableEntries == 0 || bmp.tableEntries > 256 || bmp.fileImage.size() < kTableOffset + 1024) {
+        return {{}, "the picture has no colour table"};
+    }
+    PaletteReadResult result;
+    for (std::size_t i = 0; i < bmp.tableEntries; ++i) {
+        const std::uint8_t* entry = bmp.fileImage.data() + kTableOffset + 4 * i;
+        result.colors.push_back(std::uint32_t(entry[0]) | (std::uint32_t(entry[1]) << 8) |
+                                (std::uint32_t(entry[2]) << 16) | (std::uint32_t(entry[3]) << 24));
+    }
+    return result;
+}
+
+std::uint8_t SwatchPixel(int x, int yFromTop) {
+    constexpr int kSquare = kSwatchPictureSize / 16;
+    return std::uint8_t((yFromTop / kSquare) * 16 + x / kSquare);
+}
+
+std::vector<std::uint8_t> WriteBmpSwatches(const FullPalette& palette) {
+    constexpr std::uint32_t kHeaders = 14 + 40;
+    constexpr std::uint32_t kPixelOffset = kHeaders + 256 * 4;
+    // 128 is a multiple of 4: rows need no padding.
+    constexpr std::uint32_t kPixelBytes = kSwatchPictureSize * kSwatchPictureSize;
+    std::vector<std::uint8_t> out;
+    out.reserve(kPixelOffset + kPixelBytes);
+    out.push_back('B');
+    out.push_back('M');
+    PutU32(out, kPixelOffset + kPixelBytes);
+    PutU32(out, 0);
+    PutU32(out, kPixelOffset);
+    PutU32(out, 40);
+    PutU32(out, kSwatchPictureSize);
+    PutU32(out, kSwatchPictureSize);  // positive: rows stored from the bottom
+    PutU16(out, 1);
+    PutU16(out, 8);
+    PutU32(out, 0);  // no compression
+    PutU32(out, kPixelBytes);
+    PutU32(out, 2835);  // 72 dots per inch
+    PutU32(out, 2835);
+    PutU32(out, 256);
+    PutU32(out, 0);
+    for (PaletteColor c : palette) {
+        out.push_back(std::uint8_t(BlueOf(c)));
+        out.push_back(std::uint8_t(GreenOf(c)));
+        out.push_back(std::uint8_t(RedOf(c)));
+        out.push_back(0);
+    }
+    for (int row = kSwatchPictureSize - 1; row >= 0; --row) {
+        for (int x = 0; x < kSwatchPictureSize; ++x) {
+            out.push_back(SwatchPixel(x, row));
+        }
+    }
+    return out;
+}

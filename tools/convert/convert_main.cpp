@@ -1,0 +1,211 @@
+// k2pal-convert: palettes between the game's .ppl and the formats of other
+// drawing tools, without the editor's window.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/default_palette.h"
+#include "formats/palette_formats.h"
+#include "tools/convert/convert_options.h"
+#include "tools/convert/file_io.h"
+#include "tools/convert/palette_report.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFileTrouble = 1;
+constexpr int kWrongUsage = 2;
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "k2pal-convert: %s\nTry 'k2pal-convert --help'.\n", message.c_str());
+    return kWrongUsage;
+}
+
+void FileError(const std::string& file, const std::string& reason) {
+    const std::string name = file == "-" ? "standard input" : file;
+    std::fprintf(stderr, "k2pal-convert: %s: %s\n", name.c_str(), reason.c_str());
+}
+
+// The format of a file: the one named by an option, else its extension's.
+std::optional<PaletteFormat> ChooseFormat(const std::string& file, std::optional<PaletteFormat> named,
+                                          std::string* error) {
+    if (named) {
+        return named;
+    }
+    if (file == "-") {
+        *error = "standard input and output need --from or --to";
+        return std::nullopt;
+    }
+    const auto format = FormatFromExtension(std::filesystem::path(file).filename().string());
+    if (!format) {
+        *error = "cannot tell the format of '" + file + "' from its extension; name it with --from or --to";
+    }
+    return format;
+}
+
+// A file read and filled to 256 entries over the base; false, with the
+// reason on stderr, when that cannot be done.
+bool LoadFullPalette(const std::string& file, PaletteFormat format, const FullPalette& base, bool truncate,
+                     FullPalette* palette) {
+    const InputBytes input = ReadInputFile(file);
+    if (!input.error.empty()) {
+        FileError(file, input.error);
+        return false;
+    }
+    const PaletteReadResult read = ReadPalette(format, input.bytes);
+    if (!read.ok()) {
+        FileError(file, read.error);
+        return false;
+    }
+    const FullPaletteResult full = FillPalette(read.colors, base, truncate);
+    if (!full.ok()) {
+        FileError(file, full.error + " (--truncate keeps the first 256)");
+        return false;
+    }
+    *palette = full.palette;
+    return true;
+}
+
+// The base palette: the named file's, itself filled from the built-in one.
+bool LoadBase(const ConvertOptions& options, FullPalette* base) {
+    *base = BuiltinDefaultPalette();
+    if (!options.base) {
+        return true;
+    }
+    std::string error;
+    const auto format = ChooseFormat(*options.base, std::nullopt, &error);
+    if (!format) {
+        FileError(*options.base, error);
+        return false;
+    }
+    return LoadFullPalette(*options.base, *format, *base, options.truncate, base);
+}
+
+int Convert(const ConvertOptions& options) {
+    const std::string& input = options.files[0];
+    const std::string& output = options.files[1];
+    std::string error;
+    const auto from = ChooseFormat(input, options.from, &error);
+    if (!from) {
+        return UsageError(error);
+    }
+    const auto to = ChooseFormat(output, options.to, &error);
+    if (!to) {
+        return UsageError(error);
+    }
+    if (!CanWriteFormat(*to)) {
+        return UsageError(std::string("palettes cannot be written as .") + FormatName(*to));
+    }
+    if (input != "-" && output != "-" && SameFile(input, output)) {
+        return UsageError("INPUT and OUTPUT are the same file");
+    }
+    FullPalette base{};
+    FullPalette palette{};
+    if (!LoadBase(options, &base) || !LoadFullPalette(input, *from, base, options.truncate, &palette)) {
+        return kFileTrouble;
+    }
+    WriteOptions writeOptions;
+    if (output != "-") {
+        writeOptions.name = std::filesystem::path(output).stem().string();
+    }
+    const FileBytesResult bytes = WritePalette(*to, palette, writeOptions);
+    if (!bytes.ok()) {
+        FileError(output, bytes.error);
+        return kFileTrouble;
+    }
+    const std::string written = WriteOutputFile(output, bytes.bytes);
+    if (!written.empty()) {
+        FileError(output == "-" ? "standard output" : output, written);
+        return kFileTrouble;
+    }
+    if (*to == PaletteFormat::Ppl && !options.quiet) {
+        if (const int lost = CountPplPrecisionLoss(palette); lost != 0) {
+            std::fprintf(stderr, "k2pal-convert: %d of 256 entries lost the two low bits of a channel in %s\n",
+                         lost, output == "-" ? "standard output" : output.c_str());
+        }
+    }
+    return kDone;
+}
+
+bool WantColorBlocks(ColorWhen when) {
+    if (when != ColorWhen::Auto) {
+        return when == ColorWhen::Always;
+    }
+    const char* term = std::getenv("TERM");
+    return isatty(STDOUT_FILENO) && term != nullptr && std::strcmp(term, "dumb") != 0 &&
+           std::getenv("NO_COLOR") == nullptr;
+}
+
+int Show(const ConvertOptions& options) {
+    std::string error;
+    const auto format = ChooseFormat(options.files[0], options.from, &error);
+    if (!format) {
+        return UsageError(error);
+    }
+    FullPalette base{};
+    FullPalette palette{};
+    if (!LoadBase(options, &base) || !LoadFullPalette(options.files[0], *format, base, options.truncate, &palette)) {
+        return kFileTrouble;
+    }
+    const std::string text = FormatPaletteTable(palette, WantColorBlocks(options.color));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? kDone : kFileTrouble;
+}
+
+// As diff does: 0 equal, 1 different, 2 for anything that stops the comparison.
+int Diff(const ConvertOptions& options) {
+    constexpr int kDiffTrouble = 2;
+    if (options.files[0] == "-" && options.files[1] == "-") {
+        return UsageError("only one of A and B can be standard input");
+    }
+    FullPalette base{};
+    if (!LoadBase(options, &base)) {
+        return kDiffTrouble;
+    }
+    FullPalette palettes[2]{};
+    for (int i = 0; i < 2; ++i) {
+        std::string error;
+        const auto format = ChooseFormat(options.files[i], options.from, &error);
+        if (!format) {
+            return UsageError(error);
+        }
+        if (!LoadFullPalette(options.files[i], *format, base, options.truncate, &palettes[i])) {
+            return kDiffTrouble;
+        }
+    }
+    const std::string text = FormatPaletteDiff(palettes[0], palettes[1]);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    return text.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const ParsedOptions parsed = ParseConvertArguments(arguments);
+    if (!parsed.error.empty()) {
+        return UsageError(parsed.error);
+    }
+    const ConvertOptions& options = parsed.options;
+    switch (options.action) {
+    case ConvertAction::Help:
+        std::fputs(kConvertUsage, stdout);
+        return kDone;
+    case ConvertAction::Version:
+        std::printf("k2pal-convert %s\n", K2PAL_VERSION);
+        return kDone;
+    case ConvertAction::Show:
+        return Show(options);
+    case ConvertAction::Diff:
+        return Diff(options);
+    case ConvertAction::Convert:
+        break;
+    }
+    return Convert(options);
+}

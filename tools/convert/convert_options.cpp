@@ -1,0 +1,153 @@
+#include "tools/convert/convert_options.h"
+
+#include <string_view>
+
+const char kConvertUsage[] =
+    "Usage: k2pal-convert [OPTIONS] INPUT OUTPUT\n"
+    "       k2pal-convert show [OPTIONS] FILE\n"
+    "       k2pal-convert diff [OPTIONS] A B\n"
+    "Converts 256-colour palettes between Kestrane 2's .ppl and the formats of other tools,\n"
+    "shows a palette as a table, or lists the entries in which two palettes differ.\n"
+    "\n"
+    "Formats (by extension, or named with --from and --to):\n"
+    "  ppl   the game's palette, 6 bits a channel      pcx  a .pcx picture's palette (read only)\n"
+    "  bmp   an 8-bit picture's colour table            gpl  GIMP and Aseprite palette\n"
+    "  pal   JASC or RIFF palette (written as JASC)     jasc, riff  the two kinds of .pal\n"
+    "  act   Adobe colour table                         hex  one RRGGBB a line\n"
+    "  png   an indexed PNG's palette\n"
+    "A .bmp or .png is written as a 128 by 128 picture of the 256 swatches.\n"
+    "\n"
+    "Options:\n"
+    "  --from FORMAT   read the input (or both files of diff) as FORMAT\n"
+    "  --to FORMAT     write the output as FORMAT\n"
+    "  --base FILE     fill the entries a shorter palette lacks from FILE\n"
+    "                  (default: the editor's default palette)\n"
+    "  --truncate      keep the first 256 colours of a longer palette instead of refusing it\n"
+    "  --quiet         do not report the precision a .ppl output loses\n"
+    "  --color=WHEN    colour blocks in show: auto (on a colour terminal), always, never\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "A file named - is standard input or output; it needs --from or --to.\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be read or written, 2 wrong usage.\n"
+    "diff: 0 the palettes are equal, 1 they differ, 2 wrong usage or a file that cannot be read.\n";
+
+namespace {
+
+bool TakeValue(const std::vector<std::string>& args, std::size_t* i, std::string_view option,
+               std::string* value, std::string* error) {
+    const std::string& arg = args[*i];
+    if (arg.size() > option.size() && arg.compare(0, option.size(), option) == 0 && arg[option.size()] == '=') {
+        *value = arg.substr(option.size() + 1);
+        return true;
+    }
+    if (*i + 1 >= args.size()) {
+        *error = std::string(option) + " needs a value";
+        return false;
+    }
+    *value = args[++*i];
+    return true;
+}
+
+bool IsOption(const std::string& arg, std::string_view option) {
+    return arg == option || (arg.size() > option.size() && arg.compare(0, option.size(), option) == 0 &&
+                             arg[option.size()] == '=');
+}
+
+bool ParseFormat(std::string_view option, const std::string& value, std::optional<PaletteFormat>* format,
+                 std::string* error) {
+    *format = FormatFromName(value);
+    if (!*format) {
+        *error = std::string(option) + ": unknown format '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+// The options shared by every action; false with an error on wrong usage.
+bool ParseOption(const std::vector<std::string>& args, std::size_t* i, ConvertOptions* options,
+                 std::string* error) {
+    const std::string& arg = args[*i];
+    std::string value;
+    if (IsOption(arg, "--from")) {
+        return TakeValue(args, i, "--from", &value, error) && ParseFormat("--from", value, &options->from, error);
+    }
+    if (IsOption(arg, "--to")) {
+        return TakeValue(args, i, "--to", &value, error) && ParseFormat("--to", value, &options->to, error);
+    }
+    if (IsOption(arg, "--base")) {
+        if (!TakeValue(args, i, "--base", &value, error)) {
+            return false;
+        }
+        options->base = value;
+        return true;
+    }
+    if (IsOption(arg, "--color")) {
+        if (!TakeValue(args, i, "--color", &value, error)) {
+            return false;
+        }
+        if (value == "auto") {
+            options->color = ColorWhen::Auto;
+        } else if (value == "always") {
+            options->color = ColorWhen::Always;
+        } else if (value == "never") {
+            options->color = ColorWhen::Never;
+        } else {
+            *error = "--color: expected auto, always or never, not '" + value + "'";
+            return false;
+        }
+        return true;
+    }
+    if (arg == "--truncate") {
+        options->truncate = true;
+        return true;
+    }
+    if (arg == "--quiet" || arg == "-q") {
+        options->quiet = true;
+        return true;
+    }
+    *error = "unknown option '" + arg + "'";
+    return false;
+}
+
+}  // namespace
+
+ParsedOptions ParseConvertArguments(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    ConvertOptions& options = parsed.options;
+    std::size_t i = 0;
+    // A first word of show or diff is always the subcommand, never a file.
+    if (!args.empty() && (args[0] == "show" || args[0] == "diff")) {
+        options.action = args[0] == "show" ? ConvertAction::Show : ConvertAction::Diff;
+        i = 1;
+    }
+    bool onlyFiles = false;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
+            options.files.push_back(arg);
+        } else if (arg == "--") {
+            onlyFiles = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.action = ConvertAction::Help;
+            return parsed;
+        } else if (arg == "--version") {
+            options.action = ConvertAction::Version;
+            return parsed;
+        } else if (!ParseOption(args, &i, &options, &parsed.error)) {
+            return parsed;
+        }
+    }
+    const std::size_t wanted = options.action == ConvertAction::Show ? 1 : 2;
+    if (options.files.size() != wanted) {
+        const char* names = options.action == ConvertAction::Show   ? "one FILE"
+                            : options.action == ConvertAction::Diff ? "two files, A and B"
+                                                                    : "an INPUT and an OUTPUT";
+        parsed.error = std::string("expected ") + names + ", got " + std::to_string(options.files.size());
+        return parsed;
+    }
+    if (options.action != ConvertAction::Convert && options.to) {
+        parsed.error = "--to is only for converting";
+    }
+    return parsed;
+}

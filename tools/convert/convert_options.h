@@ -1,0 +1,31 @@
+// The converter's command line, parsed into what to do.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/palette_formats.h"
+
+enum class ConvertAction { Convert, Show, Diff, Help, Version };
+enum class ColorWhen { Auto, Always, Never };
+
+struct ConvertOptions {
+    ConvertAction action = ConvertAction::Convert;
+    std::vector<std::string> files;  // INPUT OUTPUT, FILE, or A B
+    std::optional<PaletteFormat> from;
+    std::optional<PaletteFormat> to;
+    std::optional<std::string> base;
+    bool truncate = false;
+    bool quiet = false;
+    ColorWhen color = ColorWhen::Auto;
+};
+
+struct ParsedOptions {
+    ConvertOptions options;
+    std::string error;  // wrong usage, said in a line; empty when none
+};
+
+ParsedOptions ParseConvertArguments(const std::vector<std::string>& arguments);
+
+extern const char kConvertUsage[];
