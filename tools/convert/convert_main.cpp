@@ -11,9 +11,9 @@
 
 #include "formats/default_palette.h"
 #include "formats/palette_formats.h"
-#include "tools/convert/convert_options.h"
-#include "tools/convert/file_io.h"
-#include "tools/convert/palette_report.h"
+#include "convert_options.h"
+#include "file_io.h"
+#include "palette_report.h"
 
 namespace {
 

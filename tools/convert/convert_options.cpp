@@ -1,4 +1,4 @@
-#include "tools/convert/convert_options.h"
+#include "convert_options.h"
 
 #include <string_view>
 

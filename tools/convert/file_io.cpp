@@ -1,4 +1,4 @@
-#include "tools/convert/file_io.h"
+#include "file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tools/convert/palette_report.h"
+#include "palette_report.h"
 
 #include <cstdio>
 
