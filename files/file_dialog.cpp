@@ -10,10 +10,11 @@ char fileTitleBuffer[256];
 // Pairs of label and pattern, each zero-terminated; the literal's own zero
 // ends the list with an empty string.
 const char kOpenPaletteFilter[] =
-    "Supported Files\0*.ppl;*.pcx;*.bmp\0"
+    "Supported Files\0*.ppl;*.pcx;*.bmp;*.gpl;*.pal;*.act;*.hex;*.png\0"
     "Palette Files\0*.ppl\0"
     "KE2 Screen Shots\0*.pcx\0"
-    "Bitmap Files\0*.bmp\0";
+    "Bitmap Files\0*.bmp\0"
+    "Other Palettes\0*.gpl;*.pal;*.act;*.hex;*.png\0";
 const char kBitmapFilter[] = "Bitmap Files\0*.bmp\0";
 const char kSavePaletteFilter[] = "Palette Files\0*.ppl\0";
 

@@ -1,9 +1,13 @@
 #include "files/palette_files.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "bitmap/bitmap_image.h"
 #include "files/file_dialog.h"
+#include "formats/palette_formats.h"
+#include "formats/ppl_triples.h"
 #include "palette/propagation.h"
 #include "palette/undo_history.h"
 #include "pictures/picture_records.h"
@@ -26,78 +30,96 @@ constexpr char kUnsupportedType[] = "Unsupported file type";
 constexpr char kNoBitmapPalette[] = "File does not contain an 8 bit palette";
 constexpr char kNoPalette[] = "File does not contain a palette";
 constexpr char kCannotRead[] = "Could not read the file";
+constexpr char kCannotReadPalette[] = "Could not read the palette: ";
 constexpr char kCannotCreate[] = "Could not create the file";
 
-// The whole file when it holds at least one palette's 768 bytes; otherwise
-// null, with the reason shown, and nothing has changed.
+// The whole file, or null with the reason shown; nothing has changed then.
 BYTE* ReadPaletteFile(LPCSTR path, DWORD* size) {
     BYTE* file = ReadWholeFile(path, size);
     if (file == nullptr) {
         ShowError(kCannotRead);
-        return nullptr;
-    }
-    if (*size < kTripleBytes) {
-        GlobalFree(file);
-        ShowError(kNoPalette);
-        return nullptr;
     }
     return file;
 }
 
-void ApplyTriples(const BYTE* triples) {
-    DWORD* table = TriplesToTable(triples);
-    if (table == nullptr) {
-        return;
-    }
+// The working palette with its first entries replaced by `colors` (at most 256).
+void ApplyColors(const std::vector<PaletteColor>& colors) {
+    DWORD table[kTableEntries];
+    std::memcpy(table, SwatchImage->colorTable, sizeof table);
+    std::copy_n(colors.begin(), std::min<std::size_t>(colors.size(), kTableEntries), table);
     ApplyPalette(table);
-    GlobalFree(table);
 }
 
-void OpenPplFile(LPCSTR path) {
-    // Read before recording the undo step, so a refused file leaves no trace.
+// .ppl and .pcx: a file too short for a palette keeps the game's one message.
+void OpenGamePalette(LPCSTR path, PaletteFormat format) {
     DWORD size = 0;
     BYTE* file = ReadPaletteFile(path, &size);
     if (file == nullptr) {
         return;
     }
-    RecordUndo();
-    DecodePplTriples(file);  // bytes after the first 768 are ignored
-    ApplyTriples(file);
+    const PaletteReadResult read = ReadPalette(format, {file, size});
     GlobalFree(file);
-    MarkPaletteSaved();
-}
-
-void OpenPcxFile(LPCSTR path) {
-    DWORD size = 0;
-    BYTE* file = ReadPaletteFile(path, &size);
-    if (file == nullptr) {
+    if (!read.ok()) {
+        ShowError(kNoPalette);
         return;
     }
+    // Recorded only now, so a refused file leaves no trace.
     RecordUndo();
-    // The palette is the file's last 768 bytes, whatever its header says.
-    BYTE* triples = file + (size - kTripleBytes);
-    SwapTripleOrder(triples);
-    ApplyTriples(triples);
-    GlobalFree(file);
+    ApplyColors(read.colors);
     MarkPaletteSaved();
 }
 
 void OpenBmpFile(LPCSTR path) {
-    BitmapImage* bitmap = LoadBitmapFile(path);
-    if (bitmap == nullptr) {
+    DWORD size = 0;
+    BYTE* file = ReadWholeFile(path, &size);
+    PaletteReadResult read;
+    if (file != nullptr) {
+        read = ReadPalette(PaletteFormat::Bmp, {file, size});
+        GlobalFree(file);
+    }
+    if (read.bitCount == 0) {  // no picture loaded
         ShowError(kNoBitmapPalette);
         return;
     }
     RecordUndo();
-    if (bitmap->bitCount != 8) {
-        // The undo step stays: the palette counts as modified from here on.
-        FreeBitmap(bitmap);
+    if (!read.ok()) {
+        // A picture that loads but has no 8-bit palette: the undo step stays,
+        // and the palette counts as modified from here on.
         ShowError(kNoBitmapPalette);
         return;
     }
+    // The entries as they stand, reserved bytes included; a short colour
+    // table replaces only the entries it holds.
     MarkPaletteSaved();
-    ApplyPalette(bitmap->colorTable);  // the 256 entries as they stand, reserved bytes included
-    FreeBitmap(bitmap);
+    ApplyColors(read.colors);
+}
+
+// The palettes of other drawing tools: a refusal names its reason, and only
+// a palette that fits changes anything.
+void OpenOtherPalette(LPCSTR path, PaletteFormat format) {
+    DWORD size = 0;
+    BYTE* file = ReadPaletteFile(path, &size);
+    if (file == nullptr) {
+        return;
+    }
+    PaletteReadResult read;
+    if (size > kLargestPaletteFile) {
+        read.error = "the file is too large for a palette";
+    } else {
+        read = ReadPalette(format, {file, size});
+    }
+    GlobalFree(file);
+    if (!read.ok()) {
+        ShowError((std::string(kCannotReadPalette) + read.error).c_str());
+        return;
+    }
+    if (read.colors.size() > kTableEntries) {
+        ShowError(("The palette has " + std::to_string(read.colors.size()) + " colours; at most 256 fit").c_str());
+        return;
+    }
+    RecordUndo();
+    ApplyColors(read.colors);
+    MarkPaletteSaved();
 }
 
 // The name is in fileNameBuffer. A failure leaves the previous file as it
@@ -110,14 +132,11 @@ BOOL WritePplFile() {
         return FALSE;
     }
     // SceneImage's colour table is kept identical to the working palette.
-    BYTE* triples = TableToTriples(SceneImage->colorTable);
-    BOOL written = FALSE;
+    FullPalette palette;
+    std::copy_n(SceneImage->colorTable, kTableEntries, palette.begin());
+    const std::vector<std::uint8_t> triples = WritePpl(palette);
     DWORD count = 0;
-    if (triples != nullptr) {
-        EncodePplTriples(triples);
-        written = WriteFile(file, triples, kTripleBytes, &count, nullptr) && count == kTripleBytes;
-        GlobalFree(triples);
-    }
+    const BOOL written = WriteFile(file, triples.data(), kTripleBytes, &count, nullptr) && count == kTripleBytes;
     const BOOL closed = CloseHandle(file);
     if (!written || !closed) {
         ShowError(kCannotWriteMessage);
@@ -160,18 +179,23 @@ int DetectFileType(LPCSTR path) {
 void OpenPaletteFile(LPCSTR path) {
     switch (DetectFileType(path)) {
     case kPplFile:
-        OpenPplFile(path);
-        break;
+        OpenGamePalette(path, PaletteFormat::Ppl);
+        return;
     case kPcxFile:
-        OpenPcxFile(path);
-        break;
+        OpenGamePalette(path, PaletteFormat::Pcx);
+        return;
     case kBmpFile:
         OpenBmpFile(path);
-        break;
+        return;
     default:
-        ShowError(kUnsupportedType);
         break;
     }
+    // The extension is the text after the last ".", as for the game's types.
+    if (const auto other = FormatFromExtension(path)) {
+        OpenOtherPalette(path, *other);
+        return;
+    }
+    ShowError(kUnsupportedType);
 }
 
 int SavePaletteFile() {
@@ -220,56 +244,4 @@ BYTE* ReadWholeFile(LPCSTR path, DWORD* size) {
     }
     *size = length;
     return buffer;
-}
-
-void SwapTripleOrder(BYTE* triples) {
-    for (DWORD i = 0; i < kTripleBytes; i += 3) {
-        const BYTE first = triples[i];
-        triples[i] = triples[i + 2];
-        triples[i + 2] = first;
-    }
-}
-
-void DecodePplTriples(BYTE* triples) {
-    SwapTripleOrder(triples);
-    // 6 bits per channel up to 8, kept to 8 bits: a byte above 63 wraps.
-    for (DWORD i = 0; i < kTripleBytes; ++i) {
-        triples[i] = static_cast<BYTE>(triples[i] * 4);
-    }
-}
-
-void EncodePplTriples(BYTE* triples) {
-    SwapTripleOrder(triples);
-    for (DWORD i = 0; i < kTripleBytes; ++i) {
-        triples[i] = static_cast<BYTE>(triples[i] >> 2);
-    }
-}
-
-DWORD* TriplesToTable(const BYTE* triples) {
-    auto* table = static_cast<DWORD*>(GlobalAlloc(GMEM_FIXED, kTableEntries * sizeof(DWORD)));
-    if (table == nullptr) {
-        return nullptr;
-    }
-    auto* bytes = reinterpret_cast<BYTE*>(table);
-    for (DWORD i = 0; i < kTableEntries; ++i) {
-        bytes[4 * i] = triples[3 * i];
-        bytes[4 * i + 1] = triples[3 * i + 1];
-        bytes[4 * i + 2] = triples[3 * i + 2];
-        bytes[4 * i + 3] = 0;
-    }
-    return table;
-}
-
-BYTE* TableToTriples(const DWORD* table) {
-    auto* triples = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, kTripleBytes));
-    if (triples == nullptr) {
-        return nullptr;
-    }
-    const auto* bytes = reinterpret_cast<const BYTE*>(table);
-    for (DWORD i = 0; i < kTableEntries; ++i) {
-        triples[3 * i] = bytes[4 * i];
-        triples[3 * i + 1] = bytes[4 * i + 1];
-        triples[3 * i + 2] = bytes[4 * i + 2];
-    }
-    return triples;
 }

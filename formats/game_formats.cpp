@@ -1,13 +1,24 @@
 // The editor's own three kinds: .ppl, the .pcx palette and the .bmp colour
 // table, and the swatch picture written as .bmp.
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "formats/bmp_reader_stand_in.h"
 #include "formats/palette_formats.h"
+#include "formats/ppl_triples.h"
 
 namespace {
 
-constexpr std::size_t kTripleBytes = 768;
+// Blue, green, red triples (colour-table order) as colours.
+std::vector<PaletteColor> ColorsFromTableOrder(const std::array<BYTE, kTripleBytes>& triples) {
+    std::vector<PaletteColor> colors;
+    colors.reserve(256);
+    for (std::size_t i = 0; i < kTripleBytes; i += 3) {
+        colors.push_back(MakePaletteColor(triples[i + 2], triples[i + 1], triples[i]));
+    }
+    return colors;
+}
 
 void PutU16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(std::uint8_t(value));
@@ -25,25 +36,21 @@ PaletteReadResult ReadPpl(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kTripleBytes) {
         return {{}, "a .ppl palette has 768 bytes; this file has " + std::to_string(bytes.size())};
     }
-    PaletteReadResult result;
-    result.colors.reserve(256);
-    // As the editor reads them: each 6-bit value times 4, kept to 8 bits, so
-    // a byte above 63 wraps. Bytes past the first 768 are not part of it.
-    for (std::size_t i = 0; i < kTripleBytes; i += 3) {
-        result.colors.push_back(MakePaletteColor(bytes[i] * 4u, bytes[i + 1] * 4u, bytes[i + 2] * 4u));
-    }
-    return result;
+    // Bytes past the first 768 are not part of the palette.
+    std::array<BYTE, kTripleBytes> triples;
+    std::copy_n(bytes.begin(), kTripleBytes, triples.begin());
+    DecodePplTriples(triples.data());
+    return {ColorsFromTableOrder(triples), {}};
 }
 
 std::vector<std::uint8_t> WritePpl(const FullPalette& palette) {
-    std::vector<std::uint8_t> out;
-    out.reserve(kTripleBytes);
+    std::vector<std::uint8_t> triples;
+    triples.reserve(kTripleBytes);
     for (PaletteColor c : palette) {
-        out.push_back(std::uint8_t(RedOf(c) >> 2));
-        out.push_back(std::uint8_t(GreenOf(c) >> 2));
-        out.push_back(std::uint8_t(BlueOf(c) >> 2));
+        triples.insert(triples.end(), {std::uint8_t(BlueOf(c)), std::uint8_t(GreenOf(c)), std::uint8_t(RedOf(c))});
     }
-    return out;
+    EncodePplTriples(triples.data());
+    return triples;
 }
 
 int CountPplPrecisionLoss(const FullPalette& palette) {
@@ -63,13 +70,10 @@ PaletteReadResult ReadPcx(std::span<const std::uint8_t> bytes) {
     }
     // Nothing else of the file is looked at, as in the editor: not the
     // header, not the marker byte before the palette.
-    const auto triples = bytes.last(kTripleBytes);
-    PaletteReadResult result;
-    result.colors.reserve(256);
-    for (std::size_t i = 0; i < kTripleBytes; i += 3) {
-        result.colors.push_back(MakePaletteColor(triples[i], triples[i + 1], triples[i + 2]));
-    }
-    return result;
+    std::array<BYTE, kTripleBytes> triples;
+    std::copy_n(bytes.end() - kTripleBytes, kTripleBytes, triples.begin());
+    SwapTripleOrder(triples.data());
+    return {ColorsFromTableOrder(triples), {}};
 }
 
 PaletteReadResult ReadBmpPalette(std::span<const std::uint8_t> bytes) {
@@ -78,13 +82,14 @@ PaletteReadResult ReadBmpPalette(std::span<const std::uint8_t> bytes) {
         return {{}, bmp.error};
     }
     if (bmp.bitCount != 8) {
-        return {{}, "not an 8-bit picture (" + std::to_string(bmp.bitCount) + " bits per pixel)"};
+        return {{}, "not an 8-bit picture (" + std::to_string(bmp.bitCount) + " bits per pixel)", bmp.bitCount};
     }
     constexpr std::size_t kTableOffset = 54;
     if (bmp.tableEntries == 0 || bmp.tableEntries > 256 || bmp.fileImage.size() < kTableOffset + 1024) {
         return {{}, "the picture has no colour table"};
     }
     PaletteReadResult result;
+    result.bitCount = bmp.bitCount;
     for (std::size_t i = 0; i < bmp.tableEntries; ++i) {
         const std::uint8_t* entry = bmp.fileImage.data() + kTableOffset + 4 * i;
         result.colors.push_back(std::uint32_t(entry[0]) | (std::uint32_t(entry[1]) << 8) |

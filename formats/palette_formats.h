@@ -19,6 +19,8 @@ using PaletteColor = std::uint32_t;
 using FullPalette = std::array<PaletteColor, 256>;
 
 constexpr int kFullPaletteEntries = 256;
+// No palette file of any format comes near this size; bigger ones are refused unread.
+constexpr std::size_t kLargestPaletteFile = std::size_t{64} << 20;
 
 constexpr PaletteColor MakePaletteColor(unsigned red, unsigned green, unsigned blue) {
     return ((red & 0xFFu) << 16) | ((green & 0xFFu) << 8) | (blue & 0xFFu);
@@ -30,6 +32,7 @@ constexpr unsigned BlueOf(PaletteColor c) { return c & 0xFFu; }
 struct PaletteReadResult {
     std::vector<PaletteColor> colors;  // in file order; may be fewer or more than 256
     std::string error;                 // empty when the file was read
+    int bitCount = 0;                  // .bmp: bits per pixel of a picture that loaded, whatever its depth
     bool ok() const { return error.empty(); }
 };
 

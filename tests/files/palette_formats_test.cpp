@@ -8,6 +8,7 @@
 
 #include "files/file_dialog.h"
 #include "files/palette_files.h"
+#include "formats/ppl_triples.h"
 
 namespace {
 
@@ -160,7 +161,8 @@ TEST(FileDialog, FilterListsArePairsEndedByAnEmptyString) {
         return joined;
     };
     EXPECT_EQ(pairs(kOpenPaletteFilter),
-              "Supported Files|*.ppl;*.pcx;*.bmp|Palette Files|*.ppl|KE2 Screen Shots|*.pcx|Bitmap Files|*.bmp|");
+              "Supported Files|*.ppl;*.pcx;*.bmp;*.gpl;*.pal;*.act;*.hex;*.png|Palette Files|*.ppl|"
+              "KE2 Screen Shots|*.pcx|Bitmap Files|*.bmp|Other Palettes|*.gpl;*.pal;*.act;*.hex;*.png|");
     EXPECT_EQ(pairs(kBitmapFilter), "Bitmap Files|*.bmp|");
     EXPECT_EQ(pairs(kSavePaletteFilter), "Palette Files|*.ppl|");
 }

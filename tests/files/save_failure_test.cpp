@@ -13,6 +13,7 @@
 #include <string>
 
 #include "files/palette_files.h"
+#include "formats/ppl_triples.h"
 #include "tests/palette/editor_fixture.h"
 #include "tests/temporary_folder.h"
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <random>
 
+#include "formats/palette_formats.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,8 +20,8 @@ std::string ReadStream(std::FILE* stream, std::vector<std::uint8_t>* bytes) {
     std::uint8_t chunk[65536];
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, stream);
-        if (bytes->size() + got > kMaxInputBytes) {
-            return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB; no palette is";
+        if (bytes->size() + got > kLargestPaletteFile) {
+            return "larger than " + std::to_string(kLargestPaletteFile >> 20) + " MiB; no palette is";
         }
         bytes->insert(bytes->end(), chunk, chunk + got);
         if (got < sizeof chunk) {

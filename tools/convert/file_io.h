@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-// No palette file comes near this; a bigger input is refused unread.
-constexpr std::size_t kMaxInputBytes = 64u << 20;
-
 struct InputBytes {
     std::vector<std::uint8_t> bytes;
     std::string error;  // the reason it could not be read; empty when read
