@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#define fsync _commit
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +19,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef O_BINARY
+constexpr int kBinary = O_BINARY;  // no line-end translation where the C library has one
+#else
+constexpr int kBinary = 0;
+#endif
 
 std::string ReadStream(std::FILE* stream, std::vector<std::uint8_t>* bytes) {
     std::uint8_t chunk[65536];
@@ -50,6 +60,9 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
 InputBytes ReadInputFile(const std::string& path) {
     InputBytes input;
     if (path == "-") {
+#ifdef _WIN32
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
         input.error = ReadStream(stdin, &input.bytes);
         return input;
     }
@@ -70,6 +83,9 @@ InputBytes ReadInputFile(const std::string& path) {
 
 std::string WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     if (path == "-") {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         if (std::fflush(stdout) != 0 || !written) {
             return std::strerror(errno);
@@ -87,7 +103,7 @@ std::string WriteOutputFile(const std::string& path, const std::vector<std::uint
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = folder / ("." + target.filename().string() + ".k2pal-" + std::to_string(random()));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary, 0666);
         if (fd < 0 && errno != EEXIST) {
             return std::strerror(errno);
         }
