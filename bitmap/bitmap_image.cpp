@@ -270,16 +270,25 @@ void BlitIndexed(const BitmapImage* source, int sourceX, int sourceY, int width,
     if (source->bitCount != 8 || destination->bitCount != 8) {
         return;
     }
-    // -1 as a whole makes every index opaque; any other key is an index by its low byte.
-    const bool opaque = key == -1;
+    // -1 as a whole makes every index opaque: plain row copies.
+    if (key == -1) {
+        for (int r = 0; r < height; ++r) {
+            std::memmove(PixelAddress(destination, destinationX, destinationY + r),
+                         PixelAddress(source, sourceX, sourceY + r), static_cast<std::size_t>(width));
+        }
+        return;
+    }
+    // Any other key is an index by its low byte. The choice is made with a
+    // mask rather than a branch, so the compiler can do a row many bytes at a
+    // time.
     const BYTE transparent = static_cast<BYTE>(key);
     for (int r = 0; r < height; ++r) {
         const BYTE* from = PixelAddress(source, sourceX, sourceY + r);
         BYTE* to = PixelAddress(destination, destinationX, destinationY + r);
         for (int c = 0; c < width; ++c) {
-            if (opaque || from[c] != transparent) {
-                to[c] = from[c];
-            }
+            const BYTE index = from[c];
+            const BYTE keep = static_cast<BYTE>(0u - static_cast<unsigned>(index == transparent));
+            to[c] = static_cast<BYTE>((to[c] & keep) | (index & ~keep));
         }
     }
 }

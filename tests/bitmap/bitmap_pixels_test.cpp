@@ -70,6 +70,36 @@ TEST(BlitIndexed, CopiesIndicesWithTheKeyTransparent) {
     }
 }
 
+// Rows wider than the copy does at a time: every byte of a 37-byte span
+// follows the key, and nothing left or right of the span or outside its rows
+// changes.
+TEST(BlitIndexed, WideRowsFollowTheKeyInEveryColumnAndStayInsideTheRectangle) {
+    constexpr int kWidth = 48;
+    Grid sourceRows(3, std::vector<int>(kWidth));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            sourceRows[y][x] = (x * 7 + y) % 9;  // index 4 turns up in scattered columns
+        }
+    }
+    for (int key : {4, -1}) {
+        SCOPED_TRACE(key);
+        TestPicture source(EightBit(sourceRows));
+        TestPicture destination(EightBit(Grid(4, std::vector<int>(kWidth, 9))));
+        BlitIndexed(source.get(), 1, 0, 37, 2, destination.get(), 5, 1, key);
+        const Grid result = ReadGrid(destination, kWidth, 4);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                int expected = 9;
+                if (y >= 1 && y <= 2 && x >= 5 && x < 5 + 37) {
+                    const int index = sourceRows[y - 1][x - 4];
+                    expected = key != -1 && index == key ? 9 : index;
+                }
+                ASSERT_EQ(result[y][x], expected) << "column " << x << ", stored row " << y;
+            }
+        }
+    }
+}
+
 TEST(BlitIndexed, DoesNothingUnlessBothPicturesAre8Bit) {
     std::vector<BYTE> fourBits = MakeBmp(8, 4, 4);
     for (std::size_t i = 54 + 64; i < fourBits.size(); ++i) {
