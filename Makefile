@@ -35,11 +35,15 @@ release:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+# Medians of 5 runs of every benchmark, then the desktop program's start-up
+# and idle CPU under Xvfb; each limited cost is printed as a ratio.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench:
 	$(INSTALL_DEPS) build bench
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target k2pal-bench
-	build/release/bench/k2pal-bench
+	cmake --build --preset release -j $(JOBS) --target k2pal-bench k2pal k2pal-first-frame k2pal-minimal-qt
+	build/release/bench/k2pal-bench $(BENCH_ARGS)
+	bench/idle-cpu build/release
 
 # The Debian package of the editor: build/package/k2pal_VERSION_ARCH.deb.
 package:

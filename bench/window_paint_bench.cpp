@@ -6,27 +6,16 @@
 #include <cstring>
 #include <vector>
 
-#include "app/entry.h"
-#include "app/window_proc.h"
+#include "editor_window.h"
 #include "palette/swatch_grid.h"
-#include "platform/core/core.h"
 #include "scene/view.h"
 #include "shell/window_geometry.h"
 
 namespace {
 
-HWND Editor() {
-    static HWND window = [] {
-        core::SetProcessArguments({"k2pal"});
-        HWND created = CreateMainWindow();
-        SelectEntry(137);
-        return created;
-    }();
-    return window;
-}
-
 void BM_WholeWindowPaint(benchmark::State& state) {
-    HWND window = Editor();
+    HWND window = bench::Editor();
+    SelectEntry(137);
     zoomShift = static_cast<DWORD>(state.range(0));
     panX = 40;
     panY = 100;
