@@ -38,6 +38,12 @@ void DrawRow(DWORD* out, const BYTE* row, const Column* columns, std::size_t cou
     for (std::size_t k = 0; k < count; ++k) out[k] = Sample<Bits>(row, columns[k], colours);
 }
 
+// An 8-bit span drawn at its own size: the columns are consecutive bytes,
+// so the index is read straight from the row.
+void DrawRun8(DWORD* out, const BYTE* row, std::size_t count, const DWORD* colours) {
+    for (std::size_t k = 0; k < count; ++k) out[k] = colours[row[k]];
+}
+
 Column ColumnFor(int bits, std::int64_t x) {
     const auto ux = static_cast<std::uint64_t>(x);
     switch (bits) {
@@ -107,6 +113,9 @@ int StretchDIBits(HDC handle, int destX, int destY, int destWidth, int destHeigh
         columns.push_back(ColumnFor(bitCount, sx));
     }
     if (columns.empty()) return srcHeight;
+    // At one source pixel per destination pixel (the view at zoom 0) the
+    // column table is not needed.
+    const bool run8 = bitCount == 8 && destWidth == srcWidth;
 
     const auto* source = static_cast<const BYTE*>(bits);
     const std::int64_t h = destHeight, sh = srcHeight;
@@ -130,7 +139,13 @@ int StretchDIBits(HDC handle, int destX, int destY, int destWidth, int destHeigh
             switch (bitCount) {
             case 1: DrawRow<1>(out, row, columns.data(), count, colours); break;
             case 4: DrawRow<4>(out, row, columns.data(), count, colours); break;
-            case 8: DrawRow<8>(out, row, columns.data(), count, colours); break;
+            case 8:
+                if (run8) {
+                    DrawRun8(out, row + columns.front().byte, count, colours);
+                } else {
+                    DrawRow<8>(out, row, columns.data(), count, colours);
+                }
+                break;
             default: DrawRow<24>(out, row, columns.data(), count, colours); break;
             }
         }

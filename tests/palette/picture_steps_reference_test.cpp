@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "shell/commands.h"
 #include "scene/samples.h"
 #include "tests/palette/editor_fixture.h"
 

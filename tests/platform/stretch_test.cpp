@@ -179,6 +179,23 @@ TEST(Stretch, ClipsToTheClipRectangleAndTheFramebuffer) {
     }
 }
 
+// At its own size an 8-bit span is read straight from the row: a clip that
+// cuts into it on both sides, and a source rectangle that starts inside the
+// picture, must still land every pixel in its place.
+TEST(Stretch, OneToOneSpansCutByTheClipStartAtTheRightColumn) {
+    const Picture picture(40, 20, 8);
+    Canvas canvas(100, 80);
+    core::SetDeviceClip(canvas.dc, RECT{13, 5, 41, 30});
+    Draw(canvas, picture, {10, 4, 30, 12}, {7, 3, 30, 12});
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const bool inside = x >= 13 && x < 40 && y >= 5 && y < 16;
+            const int column = 7 + (x - 10), row = 3 + 11 - (y - 4);
+            ASSERT_EQ(canvas.At(x, y), inside ? picture.Color(column, row) : kUntouched) << x << "," << y;
+        }
+    }
+}
+
 TEST(Stretch, LeavesPixelsWhoseSourceIsOutsideThePicture) {
     const Picture picture(16, 16, 8);
     Canvas canvas;
