@@ -1,5 +1,9 @@
 #include "scene/peons.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "bitmap/snapshot_record.h"
 #include "pictures/builtin_pictures.h"
 #include "pictures/picture_records.h"
 #include "scene/view.h"
@@ -57,19 +61,46 @@ void ReplaceSceneBackup(BYTE* snapshot) {
     SceneBackup = snapshot;
 }
 
-void RecolorScene(const DWORD* palette) {
-    // The peons come off before the colours change, so the new backup is
-    // taken from the bare scene.
+namespace {
+
+// The steps one by one: restore the bare scene, copy in the colours, take a
+// new backup from it, redraw the peons.
+void RecolorSceneStepByStep(const DWORD* palette) {
     RestoreImage(SceneImage, SceneBackup);
     SetColorTable(SceneImage, palette);
     SetColorTable(PeonSheet, palette);
-
     // Should the copy fail, the old backup still holds the bare scene; its
     // stale colours are overwritten by the next palette change.
     BYTE* backup = SnapshotImage(SceneImage);
     if (backup != nullptr) {
         ReplaceSceneBackup(backup);
     }
+    RenderPeons();
+}
+
+}  // namespace
+
+void RecolorScene(const DWORD* palette) {
+    if (SceneBackup == nullptr) {
+        RecolorSceneStepByStep(palette);
+        return;
+    }
+    // Those steps would leave the backup as it was but for its colour table,
+    // so only the table is written, in place: no scene-sized copy.
+    BitmapImage backup = SnapshotRecord(*SceneImage, SceneBackup);
+    SetColorTable(&backup, palette);
+    if (peonsShown) {
+        // RenderPeons restores the scene from the backup, and leaves the
+        // sheet as the last variant, colour table and all; only without any
+        // variant would the sheet keep the new colours.
+        if (std::none_of(std::begin(PeonVariants), std::end(PeonVariants), [](BYTE* v) { return v != nullptr; })) {
+            SetColorTable(PeonSheet, palette);
+        }
+        RenderPeons();
+        return;
+    }
+    RestoreImage(SceneImage, SceneBackup);
+    SetColorTable(PeonSheet, palette);
     RenderPeons();
 }
 
@@ -101,10 +132,18 @@ void RenderPeons() {
     }
     // Every drawing starts from the bare scene, so peons never leave traces.
     RestoreImage(SceneImage, SceneBackup);
+    // Each peon is copied straight out of its variant rather than out of the
+    // sheet restored from it; the sheet is restored once, to the last.
+    BitmapImage source = *PeonSheet;
     for (int peon = 0; peon < 8; ++peon) {
-        RestoreImage(PeonSheet, PeonVariants[peon]);
-        BlitIndexed(PeonSheet, 0, kFrameHeight * peonFrames[peon], kFrameWidth, kFrameHeight, SceneImage,
+        if (PeonVariants[peon] != nullptr) {
+            source = SnapshotRecord(*PeonSheet, PeonVariants[peon]);
+        }
+        BlitIndexed(&source, 0, kFrameHeight * peonFrames[peon], kFrameWidth, kFrameHeight, SceneImage,
                     kPeonPlaces[peon].x, kPeonPlaces[peon].y, kBackgroundIndex);
+    }
+    if (source.fileImage != PeonSheet->fileImage) {
+        RestoreImage(PeonSheet, source.fileImage);
     }
     InvalidateView();
 }
