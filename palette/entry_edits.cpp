@@ -106,6 +106,9 @@ void SpreadEntries(int first, int second) {
     // One undo step for the whole ramp, even when no entry changes.
     RecordUndo();
     UndoSuppression oneStep;
+    // Each changed entry still goes through the one entry write; the
+    // pictures take the finished ramp once.
+    DeferredPropagation oneApply;
 
     const int lo = first < second ? first : second;
     const int hi = first < second ? second : first;

@@ -10,6 +10,8 @@ int skipNextInvalidate = 0;
 namespace {
 
 SceneRecolor recolorScene = nullptr;
+int deferring = 0;        // DeferredPropagation scopes alive
+bool deferredChange = false;
 
 }  // namespace
 
@@ -39,4 +41,19 @@ void ApplyPalette(const DWORD* source) {
     }
 }
 
-void ApplyWorkingPalette() { ApplyPalette(SwatchImage->colorTable); }
+void ApplyWorkingPalette() {
+    if (deferring > 0) {
+        deferredChange = true;
+        return;
+    }
+    ApplyPalette(SwatchImage->colorTable);
+}
+
+DeferredPropagation::DeferredPropagation() { ++deferring; }
+
+DeferredPropagation::~DeferredPropagation() {
+    if (--deferring == 0 && deferredChange) {
+        deferredChange = false;
+        ApplyWorkingPalette();
+    }
+}

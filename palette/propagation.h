@@ -17,3 +17,15 @@ void SetSceneRecolor(SceneRecolor recolor);
 void SkipNextInvalidate();
 void ApplyPalette(const DWORD* source);
 void ApplyWorkingPalette();
+
+// While one is alive, ApplyWorkingPalette only notes that the working palette
+// changed, and the last one to end applies it once. A spread writes up to 254
+// entries one by one; applying the palette after each would leave every
+// picture exactly as applying it once at the end does.
+class DeferredPropagation {
+public:
+    DeferredPropagation();
+    ~DeferredPropagation();
+    DeferredPropagation(const DeferredPropagation&) = delete;
+    DeferredPropagation& operator=(const DeferredPropagation&) = delete;
+};
