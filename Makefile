@@ -36,10 +36,12 @@ release:
 	cmake --build --preset release -j $(JOBS)
 
 # Medians of 5 runs of every benchmark, then the desktop program's start-up
-# and idle CPU under Xvfb; each limited cost is printed as a ratio.
+# and idle CPU under Xvfb (the test group brings Xvfb and xdotool; Qt brings
+# the X11 headers of the start-up probe); each limited cost is printed as a
+# ratio.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench:
-	$(INSTALL_DEPS) build bench
+	$(INSTALL_DEPS) build test bench
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target k2pal-bench k2pal k2pal-first-frame k2pal-minimal-qt
 	build/release/bench/k2pal-bench $(BENCH_ARGS)
