@@ -125,11 +125,10 @@ void BuildPeonVariants() {
     }
 }
 
-void RenderPeons() {
-    if (!peonsShown) {
-        InvalidateView();
-        return;
-    }
+namespace {
+
+// RenderPeons without its repaint request.
+void DrawPeons() {
     // Every drawing starts from the bare scene, so peons never leave traces.
     RestoreImage(SceneImage, SceneBackup);
     // Each peon is copied straight out of its variant rather than out of the
@@ -145,6 +144,14 @@ void RenderPeons() {
     if (source.fileImage != PeonSheet->fileImage) {
         RestoreImage(PeonSheet, source.fileImage);
     }
+}
+
+}  // namespace
+
+void RenderPeons() {
+    if (peonsShown) {
+        DrawPeons();
+    }
     InvalidateView();
 }
 
@@ -153,7 +160,14 @@ void StepPeon(int peon) {
     if (peonsRotating) r = 0;
     if ((r & 0x3F) == 0) {
         TurnPeon(peon);
-        RenderPeons();
+        // The scene is redrawn whole, but only the turned peon's pixels
+        // differ from what the view shows: only they are repainted, which in
+        // Rotate mode, a turn every tick, is most of the editor's idle work.
+        // Over a sample nothing is drawn, so nothing needs repainting.
+        if (peonsShown) {
+            DrawPeons();
+            InvalidateScenePixels(kPeonPlaces[peon].x, kPeonPlaces[peon].y, kFrameWidth, kFrameHeight);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "scene/view.h"
 
+#include <algorithm>
+
 #include "palette/swatch_grid.h"
 #include "pictures/picture_records.h"
 #include "shell/services.h"
@@ -30,6 +32,24 @@ LONG Clamp(LONG value, LONG low, LONG high) { return value < low ? low : (value 
 }  // namespace
 
 void InvalidateView() { InvalidateRect(mainWindow, &viewRect, FALSE); }
+
+void InvalidateScenePixels(LONG column, LONG row, LONG width, LONG height) {
+    // At a whole-number zoom each scene pixel is a block of 2^zoomShift
+    // client pixels, so the picture's rectangle maps onto the view exactly.
+    ClampView();
+    const LONG fromTop = panY + static_cast<LONG>(visibleHeight) - (row + height);
+    RECT rect{viewRect.left + (column - panX) * (LONG{1} << zoomShift),
+              viewRect.top + fromTop * (LONG{1} << zoomShift),
+              viewRect.left + (column + width - panX) * (LONG{1} << zoomShift),
+              viewRect.top + (fromTop + height) * (LONG{1} << zoomShift)};
+    rect.left = std::max(rect.left, viewRect.left);
+    rect.top = std::max(rect.top, viewRect.top);
+    rect.right = std::min(rect.right, viewRect.right);
+    rect.bottom = std::min(rect.bottom, viewRect.bottom);
+    if (rect.left < rect.right && rect.top < rect.bottom) {
+        InvalidateRect(mainWindow, &rect, FALSE);
+    }
+}
 
 void UpdateViewRect() {
     viewRect.right = viewRect.left + SceneImage->width;

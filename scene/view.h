@@ -30,3 +30,6 @@ void PanView(LONG dx, LONG dy);  // the cursor's movement since the last drag st
 void UpdateViewRect();
 // The view rectangle, without erasing.
 void InvalidateView();
+// Only the part of the view that shows these pixels of SceneImage (column,
+// stored row, size) at the current zoom and pan; nothing when none shows.
+void InvalidateScenePixels(LONG column, LONG row, LONG width, LONG height);
