@@ -22,6 +22,16 @@ DWORD randomState;
 
 namespace {
 
+// SceneImage is the backup with every peon drawn in its current frame, and
+// the sheet is the last variant, as a whole redraw leaves them: a turn then
+// changes nothing but the turned peon's place. Anything that replaces the
+// backup or shows or hides the peons clears it.
+bool peonsDrawn = false;
+
+}  // namespace
+
+namespace {
+
 constexpr int kFrameWidth = 38;
 constexpr int kFrameHeight = 42;
 constexpr int kBackgroundIndex = 4;  // the sheet's transparent background
@@ -57,6 +67,7 @@ void TakeSceneCopies() {
 }
 
 void ReplaceSceneBackup(BYTE* snapshot) {
+    peonsDrawn = false;
     GlobalFree(SceneBackup);
     SceneBackup = snapshot;
 }
@@ -110,6 +121,7 @@ void ResetPeons() {
 }
 
 void ShowPeons(int shown) {
+    peonsDrawn = false;
     peonsShown = shown;
     // The Peons submenu is usable only while the peons are on the scene.
     ModifyMenuA(viewMenu, 0, MF_BYPOSITION | MF_POPUP | (shown ? 0 : MF_GRAYED), SubmenuItem(peonsMenu), "&Peons");
@@ -144,6 +156,24 @@ void DrawPeons() {
     if (source.fileImage != PeonSheet->fileImage) {
         RestoreImage(PeonSheet, source.fileImage);
     }
+    peonsDrawn = SceneBackup != nullptr && std::all_of(std::begin(PeonVariants), std::end(PeonVariants),
+                                                       [](BYTE* v) { return v != nullptr; });
+}
+
+// What DrawPeons would leave after one peon turned, with the peons drawn
+// before: the peons do not overlap, so only that peon's place changes. The
+// bare scene is put back there and the peon drawn in its new frame.
+void DrawTurnedPeon(int peon) {
+    if (!peonsDrawn) {
+        DrawPeons();
+        return;
+    }
+    const POINT at = kPeonPlaces[peon];
+    const BitmapImage backup = SnapshotRecord(*SceneImage, SceneBackup);
+    BlitIndexed(&backup, at.x, at.y, kFrameWidth, kFrameHeight, SceneImage, at.x, at.y, -1);
+    const BitmapImage variant = SnapshotRecord(*PeonSheet, PeonVariants[peon]);
+    BlitIndexed(&variant, 0, kFrameHeight * peonFrames[peon], kFrameWidth, kFrameHeight, SceneImage, at.x, at.y,
+                kBackgroundIndex);
 }
 
 }  // namespace
@@ -160,12 +190,12 @@ void StepPeon(int peon) {
     if (peonsRotating) r = 0;
     if ((r & 0x3F) == 0) {
         TurnPeon(peon);
-        // The scene is redrawn whole, but only the turned peon's pixels
-        // differ from what the view shows: only they are repainted, which in
-        // Rotate mode, a turn every tick, is most of the editor's idle work.
-        // Over a sample nothing is drawn, so nothing needs repainting.
+        // Only the turned peon's pixels change: only they are redrawn and
+        // repainted, which in Rotate mode, a turn every tick, is most of the
+        // editor's idle work. Over a sample nothing is drawn, so nothing
+        // needs repainting.
         if (peonsShown) {
-            DrawPeons();
+            DrawTurnedPeon(peon);
             InvalidateScenePixels(kPeonPlaces[peon].x, kPeonPlaces[peon].y, kFrameWidth, kFrameHeight);
         }
     }

@@ -222,6 +222,7 @@ protected:
             StepPeon(i % 8);
             SyncFrames();
             model.RenderPeons();
+            ASSERT_NO_FATAL_FAILURE(ExpectSame("rotate step " + std::to_string(i)));
         }
     }
 
@@ -253,7 +254,7 @@ TEST_F(PictureStepsReferenceTest, PalettesModesAndSamplesLeaveEveryPictureAsTheP
     model.SetEntryColor(212, Rgb(255, 255, 0));
     ASSERT_NO_FATAL_FAILURE(ExpectSame("edit team entry 212"));
 
-    Rotate(11);
+    ASSERT_NO_FATAL_FAILURE(Rotate(11));
     ASSERT_NO_FATAL_FAILURE(ExpectSame("rotate"));
 
     SpreadEntries(230, 200);  // across team groups 0 to 7
@@ -275,7 +276,7 @@ TEST_F(PictureStepsReferenceTest, PalettesModesAndSamplesLeaveEveryPictureAsTheP
     model.Spread(0, 255);
     ASSERT_NO_FATAL_FAILURE(ExpectSame("spread 0..255 with a sample shown"));
 
-    Rotate(5);  // the frames move on, but nothing is drawn over a sample
+    ASSERT_NO_FATAL_FAILURE(Rotate(5));  // the frames move on, but nothing is drawn over a sample
     ASSERT_NO_FATAL_FAILURE(ExpectSame("rotate with a sample shown"));
 
     RestoreDefaultScene();
@@ -297,6 +298,7 @@ TEST_F(PictureStepsReferenceTest, PalettesModesAndSamplesLeaveEveryPictureAsTheP
     SyncFrames();
     model.RestoreDefaultScene();
     ASSERT_NO_FATAL_FAILURE(ExpectSame("default scene again"));
+    ASSERT_NO_FATAL_FAILURE(Rotate(9));
 
     for (UINT mode : {IDM_FRONT, IDM_BACK, IDM_STAND}) {
         PeonModeCommand(mode);
