@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "bitmap/bmp_reader.h"
 
 namespace {
 
@@ -19,6 +24,7 @@ constexpr std::size_t kInfoSizeOffset = 14;
 constexpr std::size_t kWidthOffset = 18;
 constexpr std::size_t kHeightOffset = 22;
 constexpr std::size_t kBitCountOffset = 28;
+constexpr std::size_t kClrUsedOffset = 46;
 
 // A loaded file image starts this far into its block, so that the info
 // header (14 bytes in) and the colour table after it are 4-byte aligned.
@@ -109,33 +115,39 @@ BitmapImage* ParseBitmap(BYTE* fileImage) {
     return image;
 }
 
-bool ValidateFileImage(const BYTE* fileImage, DWORD length) {
+const char* FileImageFault(const BYTE* fileImage, DWORD length) {
     if (fileImage == nullptr || length < kFileHeaderBytes + kInfoHeaderBytes) {
-        return false;
+        return "truncated headers";
     }
     if (ReadWord(fileImage, kTypeOffset) != kBmSignature) {
-        return false;
+        return "not a BMP file (no \"BM\")";
     }
 
     // Save, snapshot and restore move bfSize bytes, so all of them must be there.
     const std::uint64_t fileSize = ReadDword(fileImage, kFileSizeOffset);
     const std::uint64_t offBits = ReadDword(fileImage, kOffBitsOffset);
-    if (fileSize > length || offBits > fileSize) {
-        return false;
+    if (fileSize > length) {
+        return "truncated: bfSize is past the end of the file";
+    }
+    if (offBits > fileSize) {
+        return "bfOffBits is past bfSize";
     }
 
     // Shorter (older) headers put the fields elsewhere; the drawing call reads
     // at least 40 bytes; a multiple of 4 keeps the colour table aligned.
     const std::uint64_t infoSize = ReadDword(fileImage, kInfoSizeOffset);
     if (infoSize < kInfoHeaderBytes || infoSize % 4 != 0) {
-        return false;
+        return "info header length not supported";
     }
 
     const std::int64_t width = ReadLong(fileImage, kWidthOffset);
     const std::int64_t height = ReadLong(fileImage, kHeightOffset);
     const DWORD bitCount = ReadWord(fileImage, kBitCountOffset);
-    if (width <= 0 || height <= 0 || !IsSupportedBitCount(bitCount)) {
-        return false;
+    if (width <= 0 || height <= 0) {
+        return "width or height not supported";
+    }
+    if (!IsSupportedBitCount(bitCount)) {
+        return "bits per pixel not supported";
     }
 
     // Everything below fits in 64 bits: each factor is under 2^32.
@@ -144,45 +156,79 @@ bool ValidateFileImage(const BYTE* fileImage, DWORD length) {
     const std::uint64_t stride = (fileSize - offBits) / static_cast<std::uint64_t>(height);
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
     if (rowBytes > stride) {
-        return false;
+        return "rows shorter than the width";
     }
     const std::uint64_t end = pixelsOffset + static_cast<std::uint64_t>(height - 1) * stride + rowBytes;
-    return end <= fileSize;
+    return end <= fileSize ? nullptr : "truncated pixel rows";
 }
 
-BitmapImage* LoadBitmapFile(LPCSTR path) {
+bool ValidateFileImage(const BYTE* fileImage, DWORD length) { return FileImageFault(fileImage, length) == nullptr; }
+
+namespace {
+
+// Reads the whole file; an empty result with `reason` set when it cannot.
+std::vector<BYTE> ReadFileBytes(LPCSTR path, const char*& reason) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return nullptr;
+        reason = "cannot open the file";
+        return {};
     }
-
+    std::vector<BYTE> bytes;
     DWORD sizeHigh = 0;
     const DWORD length = GetFileSize(file, &sizeHigh);
-    if (length == INVALID_FILE_SIZE || sizeHigh != 0 || length <= kFileHeaderBytes + kInfoHeaderBytes ||
-        length > kMaxBitmapFileBytes) {
-        CloseHandle(file);
-        return nullptr;
+    if (length == INVALID_FILE_SIZE || sizeHigh != 0 || length > kMaxBitmapFileBytes) {
+        reason = "file too large or its size cannot be read";
+    } else if (length == 0) {
+        reason = "empty file";
+    } else {
+        bytes.resize(length);
+        // A file that shrank since its size was taken is as unusable as a broken one.
+        DWORD bytesRead = 0;
+        if (!ReadFile(file, bytes.data(), length, &bytesRead, nullptr) || bytesRead != length) {
+            reason = "cannot read the file";
+            bytes.clear();
+        }
     }
+    CloseHandle(file);
+    return bytes;
+}
 
-    auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, SIZE_T{length} + kLoadOffset));
+// Copies a file image into a block of its own that FreeBitmap can release.
+BitmapImage* AdoptFileImage(const std::vector<BYTE>& fileImage) {
+    auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, fileImage.size() + kLoadOffset));
     if (block == nullptr) {
-        CloseHandle(file);
         return nullptr;
     }
-    BYTE* fileImage = block + kLoadOffset;
-
-    // A file that shrank since its size was taken is as unusable as a broken one.
-    DWORD bytesRead = 0;
-    const BOOL readOk = ReadFile(file, fileImage, length, &bytesRead, nullptr);
-    BitmapImage* image = nullptr;
-    if (readOk && bytesRead == length && ValidateFileImage(fileImage, length)) {
-        image = ParseBitmap(fileImage);
-    }
+    std::memcpy(block + kLoadOffset, fileImage.data(), fileImage.size());
+    BitmapImage* image = ParseBitmap(block + kLoadOffset);
     if (image == nullptr) {
         GlobalFree(block);
     }
-    CloseHandle(file);
+    return image;
+}
+
+}  // namespace
+
+BitmapImage* LoadBitmapFile(LPCSTR path) {
+    const char* readFailure = nullptr;
+    const std::vector<BYTE> bytes = ReadFileBytes(path, readFailure);
+    std::string reason = readFailure != nullptr ? readFailure : "";
+    BitmapImage* image = nullptr;
+    if (reason.empty()) {
+        BmpReadResult read = ReadBmpFile(bytes);
+        reason = read.error;
+        if (reason.empty()) {
+            image = AdoptFileImage(read.fileImage);
+            if (image == nullptr) {
+                reason = "out of memory";
+            }
+        }
+    }
+    // The message box keeps its fixed text; the reason goes to the log of the terminal.
+    if (image == nullptr) {
+        std::fprintf(stderr, "k2pal: %s: %s\n", path, reason.c_str());
+    }
     return image;
 }
 
@@ -245,6 +291,14 @@ PaletteSnapshot CopyColorTable(const BitmapImage* image) {
         std::memcpy(palette, ColorTableBytes(image), entries * sizeof(DWORD));
     }
     return palette;
+}
+
+DWORD FileColorEntries(const BitmapImage* image) {
+    if (image->bitCount != 8) {
+        return ColorTableEntries(image);
+    }
+    const DWORD clrUsed = ReadDword(image->fileImage, kClrUsedOffset);
+    return clrUsed >= 1 && clrUsed < 256 ? clrUsed : 256;
 }
 
 void SetColor(BitmapImage* image, int index, DWORD color) {

@@ -97,52 +97,69 @@ std::vector<BYTE> LongHeaderFile(DWORD infoSize) {
     return bytes;
 }
 
+// How a file comes out of LoadBitmapFile: refused, byte for byte as it
+// stands, or (8-bit files of other kinds) in the editor's one form.
+enum class Outcome { kRefused, kAsItStands, kNormalised };
+
 struct FileCase {
     const char* name;
     std::vector<BYTE> bytes;
-    bool loads;
+    Outcome outcome;
 };
 
 std::vector<FileCase> FileCases() {
     const std::vector<BYTE> eight = EightBitFile();
     const std::vector<BYTE> tiny = MakeBmp(1, 1, 24);  // 58 bytes
+    constexpr Outcome kRefused = Outcome::kRefused;
+    constexpr Outcome kAsItStands = Outcome::kAsItStands;
+    constexpr Outcome kNormalised = Outcome::kNormalised;
     return {
-        {"valid 8 bit 50x42", eight, true},
-        {"valid 24 bit 1x1 of 58 bytes", tiny, true},
-        {"valid 4 bit 3x2", MakeBmp(3, 2, 4), true},
-        {"valid 1 bit 9x3", MakeBmp(9, 3, 1), true},
-        {"valid 32 bit 2x2", MakeBmp(2, 2, 32), true},
-        {"bytes after bfSize", Appended(eight, 10), true},
-        {"info header of 44 bytes", LongHeaderFile(44), true},
+        {"valid 8 bit 50x42", eight, kAsItStands},
+        {"valid 24 bit 1x1 of 58 bytes", tiny, kAsItStands},
+        {"valid 4 bit 3x2", MakeBmp(3, 2, 4), kAsItStands},
+        {"valid 1 bit 9x3", MakeBmp(9, 3, 1), kAsItStands},
+        {"valid 32 bit 2x2", MakeBmp(2, 2, 32), kAsItStands},
+        {"bytes after bfSize", Appended(eight, 10), kAsItStands},
 
-        {"54 bytes", CutTo(tiny, 54), false},
-        {"55 bytes: length test passes, the row does not fit", CutTo(tiny, 55), false},
-        {"57 bytes: last row shorter than its padding", CutTo(tiny, 57), false},
-        {"headers cut short", CutTo(eight, 40), false},
-        {"colour table cut short", With32(CutTo(MakeBmp(1, 1, 8), 54 + 512), kOffBitsAt, 54 + 508), false},
-        {"16-entry table where 256 are taken", ShortTableFile(), false},
-        {"last row one byte short", CutTo(eight, 3261), false},
-        {"info header of 42 bytes", LongHeaderFile(42), false},
-        {"info header of 48 bytes pushes rows past the end", LongHeaderFile(48), false},
-        {"info header of 12 bytes", With32(eight, kInfoSizeAt, 12), false},
-        {"huge info header", With32(eight, kInfoSizeAt, 0xFFFFFFF0u), false},
-        {"bfSize beyond the file", With32(eight, kFileSizeAt, 3263), false},
-        {"bfSize of 4 GB", With32(eight, kFileSizeAt, 0xFFFFFFFFu), false},
-        {"bfOffBits above bfSize", With32(eight, kOffBitsAt, 3263), false},
-        {"bfOffBits above bfSize, one row", With32(tiny, kOffBitsAt, 59), false},
-        {"bfOffBits leaves rows shorter than the width", With32(eight, kOffBitsAt, 1078 + 42), false},
-        {"height 0", With32(eight, kHeightAt, 0), false},
-        {"negative height (top-down)", With32(eight, kHeightAt, static_cast<DWORD>(-42)), false},
-        {"height too large for the data", With32(eight, kHeightAt, 0x7FFFFFFF), false},
-        {"width 0", With32(eight, kWidthAt, 0), false},
-        {"negative width", With32(eight, kWidthAt, static_cast<DWORD>(-50)), false},
-        {"width wider than a row", With32(eight, kWidthAt, 53), false},
-        {"width overflowing 32 bits", With32(eight, kWidthAt, 0x7FFFFFFF), false},
-        {"bit count 0", With16(eight, kBitCountAt, 0), false},
-        {"bit count 2", With16(eight, kBitCountAt, 2), false},
-        {"bit count 48", With16(eight, kBitCountAt, 48), false},
-        {"bit count 0xFFFF", With16(eight, kBitCountAt, 0xFFFF), false},
-        {"not BM", With16(eight, kTypeAt, 'P' | ('M' << 8)), false},
+        // 8-bit files that other programs write: the reader brings them into form.
+        {"info header of 44 bytes: 255 entries fit before bfOffBits", LongHeaderFile(44), kNormalised},
+        {"info header of 42 bytes", LongHeaderFile(42), kNormalised},
+        {"info header of 48 bytes: 254 entries fit before bfOffBits", LongHeaderFile(48), kNormalised},
+        {"16-entry table with biClrUsed 16", ShortTableFile(), kNormalised},
+        {"127 entries before bfOffBits", With32(CutTo(MakeBmp(1, 1, 8), 54 + 512), kOffBitsAt, 54 + 508),
+         kNormalised},
+        {"bfSize beyond the file", With32(eight, kFileSizeAt, 3263), kNormalised},
+        {"bfSize of 4 GB", With32(eight, kFileSizeAt, 0xFFFFFFFFu), kNormalised},
+        {"negative height (top-down)", With32(eight, kHeightAt, static_cast<DWORD>(-42)), kNormalised},
+
+        {"54 bytes", CutTo(tiny, 54), kRefused},
+        {"55 bytes: length test passes, the row does not fit", CutTo(tiny, 55), kRefused},
+        {"57 bytes: last row shorter than its padding", CutTo(tiny, 57), kRefused},
+        {"headers cut short", CutTo(eight, 40), kRefused},
+        {"colour table cut short", CutTo(MakeBmp(1, 1, 8), 54 + 512), kRefused},
+        {"last row one byte short", CutTo(eight, 3261), kRefused},
+        {"24 bit with an info header of 12 bytes", With32(tiny, kInfoSizeAt, 12), kRefused},
+        {"info header of 12 bytes over a 40-byte one (height 0)", With32(eight, kInfoSizeAt, 12), kRefused},
+        {"info header of 36 bytes", With32(eight, kInfoSizeAt, 36), kRefused},
+        {"huge info header", With32(eight, kInfoSizeAt, 0xFFFFFFF0u), kRefused},
+        {"24 bit, bfSize beyond the file", With32(tiny, kFileSizeAt, 59), kRefused},
+        {"bfOffBits past the file", With32(eight, kOffBitsAt, 3263), kRefused},
+        {"bfOffBits above bfSize, one row", With32(tiny, kOffBitsAt, 59), kRefused},
+        {"bfOffBits leaves too few bytes for the rows", With32(eight, kOffBitsAt, 1078 + 42), kRefused},
+        {"bfOffBits inside the headers", With32(eight, kOffBitsAt, 50), kRefused},
+        {"height 0", With32(eight, kHeightAt, 0), kRefused},
+        {"height too large for the data", With32(eight, kHeightAt, 0x7FFFFFFF), kRefused},
+        {"most negative height", With32(eight, kHeightAt, 0x80000000u), kRefused},
+        {"24 bit top-down", With32(tiny, kHeightAt, static_cast<DWORD>(-1)), kRefused},
+        {"width 0", With32(eight, kWidthAt, 0), kRefused},
+        {"negative width", With32(eight, kWidthAt, static_cast<DWORD>(-50)), kRefused},
+        {"width wider than a row", With32(eight, kWidthAt, 53), kRefused},
+        {"width overflowing 32 bits", With32(eight, kWidthAt, 0x7FFFFFFF), kRefused},
+        {"bit count 0", With16(eight, kBitCountAt, 0), kRefused},
+        {"bit count 2", With16(eight, kBitCountAt, 2), kRefused},
+        {"bit count 48", With16(eight, kBitCountAt, 48), kRefused},
+        {"bit count 0xFFFF", With16(eight, kBitCountAt, 0xFFFF), kRefused},
+        {"not BM", With16(eight, kTypeAt, 'P' | ('M' << 8)), kRefused},
     };
 }
 
@@ -151,17 +168,26 @@ TEST_F(BitmapFileTest, LoadsSoundFilesAndRefusesBrokenOnes) {
     for (const FileCase& c : FileCases()) {
         SCOPED_TRACE(c.name);
         const std::string path = Write("case" + std::to_string(n++) + ".bmp", c.bytes);
-        EXPECT_EQ(ValidateFileImage(c.bytes.data(), static_cast<DWORD>(c.bytes.size())), c.loads);
+        if (c.outcome != Outcome::kNormalised) {
+            EXPECT_EQ(ValidateFileImage(c.bytes.data(), static_cast<DWORD>(c.bytes.size())),
+                      c.outcome == Outcome::kAsItStands);
+        }
         BitmapImage* image = LoadBitmapFile(path.c_str());
-        EXPECT_EQ(image != nullptr, c.loads);
+        EXPECT_EQ(image != nullptr, c.outcome != Outcome::kRefused);
         if (image == nullptr) {
             continue;
         }
-        EXPECT_EQ(image->fileSize, Get32(c.bytes.data(), kFileSizeAt));
         EXPECT_EQ(image->width, static_cast<LONG>(Get32(c.bytes.data(), kWidthAt)));
-        EXPECT_EQ(image->height, static_cast<LONG>(Get32(c.bytes.data(), kHeightAt)));
-        EXPECT_EQ(std::vector<BYTE>(image->fileImage, image->fileImage + image->fileSize),
-                  std::vector<BYTE>(c.bytes.begin(), c.bytes.begin() + image->fileSize));
+        EXPECT_EQ(image->height, std::abs(static_cast<LONG>(Get32(c.bytes.data(), kHeightAt))));
+        EXPECT_TRUE(ValidateFileImage(image->fileImage, image->fileSize));
+        if (c.outcome == Outcome::kAsItStands) {
+            EXPECT_EQ(image->fileSize, Get32(c.bytes.data(), kFileSizeAt));
+            EXPECT_EQ(std::vector<BYTE>(image->fileImage, image->fileImage + image->fileSize),
+                      std::vector<BYTE>(c.bytes.begin(), c.bytes.begin() + image->fileSize));
+        } else {
+            EXPECT_EQ(image->pixels, image->fileImage + 1078);
+            EXPECT_EQ(image->stride, PaddedRow(image->width, 8));
+        }
         FreeBitmap(image);
     }
 }

@@ -1,0 +1,337 @@
+#include "bitmap/bmp_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "bitmap/bitmap_image.h"
+#include "bitmap/byte_reader.h"
+
+namespace {
+
+constexpr std::uint64_t kFileHeaderBytes = 14;
+constexpr std::uint32_t kCoreHeaderBytes = 12;
+constexpr std::uint32_t kInfoHeaderBytes = 40;
+constexpr std::uint16_t kBmSignature = 0x4D42;  // "BM" read little-endian
+constexpr std::uint32_t kFullTable = 256;
+constexpr std::uint64_t kNormalOffBits = kFileHeaderBytes + kInfoHeaderBytes + 4 * kFullTable;  // 1078
+
+constexpr std::uint32_t kCompressionNone = 0;
+constexpr std::uint32_t kCompressionRle8 = 1;
+
+// What the reader takes from the headers, whichever kind they are.
+struct Header {
+    std::uint32_t offBits = 0;
+    std::uint32_t infoSize = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // below 0: rows stored top-down
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = kCompressionNone;
+    std::uint32_t clrUsed = 0;
+    bool core = false;        // 12-byte header: 3-byte table entries, no more fields
+};
+
+struct Failure {
+    std::string reason;
+};
+
+BmpReadResult Refuse(std::string reason, int bitCount = 0) {
+    BmpReadResult result;
+    result.bitCount = bitCount;
+    result.error = std::move(reason);
+    return result;
+}
+
+bool SeekTo(ByteReader& reader, std::uint64_t position) {
+    return position <= SIZE_MAX && reader.Seek(static_cast<std::size_t>(position));
+}
+
+void Put16(std::vector<BYTE>& out, std::size_t at, std::uint32_t value) {
+    out[at] = static_cast<BYTE>(value);
+    out[at + 1] = static_cast<BYTE>(value >> 8);
+}
+
+void Put32(std::vector<BYTE>& out, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        out[at + i] = static_cast<BYTE>(value >> (8 * i));
+    }
+}
+
+// Reads both headers; the reader is left at the end of the info header.
+std::optional<Failure> ReadHeader(ByteReader& reader, Header& header) {
+    const auto type = reader.ReadU16Le();
+    if (!type) {
+        return Failure{"truncated file header"};
+    }
+    if (*type != kBmSignature) {
+        return Failure{"not a BMP file (no \"BM\")"};
+    }
+    const auto fileSize = reader.ReadU32Le();  // bfSize: never trusted
+    const auto reserved = reader.ReadU32Le();
+    const auto offBits = reader.ReadU32Le();
+    const auto infoSize = reader.ReadU32Le();
+    if (!fileSize || !reserved || !offBits || !infoSize) {
+        return Failure{"truncated file header"};
+    }
+    header.offBits = *offBits;
+    header.infoSize = *infoSize;
+
+    if (header.infoSize == kCoreHeaderBytes) {
+        const auto width = reader.ReadU16Le();
+        const auto height = reader.ReadU16Le();
+        const auto planes = reader.ReadU16Le();
+        const auto bitCount = reader.ReadU16Le();
+        if (!width || !height || !planes || !bitCount) {
+            return Failure{"truncated info header"};
+        }
+        header.core = true;
+        header.width = *width;
+        header.height = *height;
+        header.bitCount = *bitCount;
+        return std::nullopt;
+    }
+    // Every later header (52 to 124 bytes) begins with the 40-byte one.
+    if (header.infoSize < kInfoHeaderBytes) {
+        return Failure{"info header of " + std::to_string(header.infoSize) + " bytes not supported"};
+    }
+    const auto width = reader.ReadI32Le();
+    const auto height = reader.ReadI32Le();
+    const auto planes = reader.ReadU16Le();
+    const auto bitCount = reader.ReadU16Le();
+    const auto compression = reader.ReadU32Le();
+    const auto rest = reader.Take(12);  // image size, resolution
+    const auto clrUsed = reader.ReadU32Le();
+    if (!width || !height || !planes || !bitCount || !compression || !rest || !clrUsed ||
+        !SeekTo(reader, kFileHeaderBytes + header.infoSize)) {
+        return Failure{"truncated info header"};
+    }
+    header.width = *width;
+    header.height = *height;
+    header.bitCount = *bitCount;
+    header.compression = *compression;
+    header.clrUsed = *clrUsed;
+    return std::nullopt;
+}
+
+// Entries of the colour table: the full 256 where they lie before bfOffBits,
+// otherwise biClrUsed (0 meaning 256), never more than lie before bfOffBits.
+std::uint32_t TableEntries(const Header& header) {
+    const std::uint64_t tableStart = kFileHeaderBytes + header.infoSize;
+    const std::uint64_t entryBytes = header.core ? 3 : 4;
+    const std::uint64_t room = (header.offBits - tableStart) / entryBytes;
+    if (room >= kFullTable) {
+        return kFullTable;
+    }
+    const std::uint64_t wanted = header.clrUsed == 0 ? kFullTable : header.clrUsed;
+    return static_cast<std::uint32_t>(std::min(wanted, room));
+}
+
+// Decodes RLE8 data into `rows` rows of `stride` bytes, `rowAt(y)` giving the
+// start of the y-th row in the file's order. Any run outside the picture, and
+// data that ends before its end-of-picture mark, makes the file corrupt.
+template <typename RowAt>
+std::optional<Failure> DecodeRle8(ByteReader& reader, std::uint64_t width, std::uint64_t rows, RowAt rowAt) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    for (;;) {
+        const auto count = reader.ReadU8();
+        const auto value = reader.ReadU8();
+        if (!count || !value) {
+            return Failure{"RLE8 data ends early"};
+        }
+        if (*count != 0) {
+            if (y >= rows) {
+                return Failure{"RLE8 run past the end of the picture"};
+            }
+            if (x + *count > width) {
+                return Failure{"RLE8 run past the end of a row"};
+            }
+            std::memset(rowAt(y) + x, *value, *count);
+            x += *count;
+            continue;
+        }
+        switch (*value) {
+        case 0:  // end of line
+            x = 0;
+            ++y;
+            break;
+        case 1:  // end of picture
+            return std::nullopt;
+        case 2: {  // delta: move right and up (in stored rows)
+            const auto right = reader.ReadU8();
+            const auto up = reader.ReadU8();
+            if (!right || !up) {
+                return Failure{"RLE8 data ends early"};
+            }
+            x += *right;
+            y += *up;
+            if (x > width || y > rows) {
+                return Failure{"RLE8 delta past the picture"};
+            }
+            break;
+        }
+        default: {  // absolute run of literal pixels, padded to an even length
+            const std::uint64_t length = *value;
+            if (y >= rows) {
+                return Failure{"RLE8 run past the end of the picture"};
+            }
+            if (x + length > width) {
+                return Failure{"RLE8 run past the end of a row"};
+            }
+            const auto literal = reader.Take(static_cast<std::size_t>(length + (length & 1)));
+            if (!literal) {
+                return Failure{"RLE8 data ends early"};
+            }
+            std::memcpy(rowAt(y) + x, literal->data(), static_cast<std::size_t>(length));
+            x += length;
+            break;
+        }
+        }
+    }
+}
+
+// The 40-byte info header of the normalised picture: the file's own fields
+// where it has them, with what normalising changed written over them.
+void WriteInfoHeader(std::vector<BYTE>& out, std::span<const BYTE> bytes, const Header& header,
+                     std::uint32_t entries, std::uint64_t rows, std::uint64_t pixelBytes) {
+    constexpr std::size_t at = kFileHeaderBytes;
+    if (!header.core) {
+        std::memcpy(out.data() + at, bytes.data() + at, kInfoHeaderBytes);
+    } else {
+        Put16(out, at + 12, 1);  // planes
+    }
+    Put32(out, at + 0, kInfoHeaderBytes);
+    Put32(out, at + 4, static_cast<std::uint32_t>(header.width));
+    Put32(out, at + 8, static_cast<std::uint32_t>(rows));
+    Put16(out, at + 14, 8);
+    Put32(out, at + 16, kCompressionNone);
+    // The image size of compressed data no longer applies; a plain file keeps its own.
+    if (header.core || header.compression != kCompressionNone) {
+        Put32(out, at + 20, static_cast<std::uint32_t>(pixelBytes));
+    }
+    // Colours used: the entries the file held, so a palette open can take only those.
+    const std::uint32_t clrUsed = entries < kFullTable ? entries : (header.clrUsed == kFullTable ? kFullTable : 0);
+    Put32(out, at + 32, clrUsed);
+}
+
+BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, const Header& header) {
+    const int bitCount = 8;
+    if (header.compression != kCompressionNone && header.compression != kCompressionRle8) {
+        return Refuse("compression " + std::to_string(header.compression) + " not supported", bitCount);
+    }
+    if (header.width <= 0) {
+        return Refuse("width " + std::to_string(header.width) + " not supported", bitCount);
+    }
+    if (header.height == 0) {
+        return Refuse("height 0 not supported", bitCount);
+    }
+    const bool topDown = header.height < 0;
+    const std::uint64_t rows = static_cast<std::uint64_t>(topDown ? -header.height : header.height);
+    const std::uint64_t stride = (static_cast<std::uint64_t>(header.width) + 3) / 4 * 4;
+    const std::uint64_t pixelBytes = stride * rows;  // both under 2^32: no overflow
+    if (pixelBytes > kMaxDecodedPixelBytes) {
+        return Refuse("picture too large to hold (" + std::to_string(header.width) + " x " + std::to_string(rows) +
+                          ")",
+                      bitCount);
+    }
+
+    const std::uint64_t tableStart = kFileHeaderBytes + header.infoSize;
+    if (header.offBits < tableStart) {
+        return Refuse("bfOffBits " + std::to_string(header.offBits) + " points into the headers", bitCount);
+    }
+    const std::uint32_t entries = TableEntries(header);
+    if (entries == 0) {
+        return Refuse("no colour table", bitCount);
+    }
+    const auto table = reader.Take(entries * (header.core ? 3u : 4u));
+    if (!table) {
+        return Refuse("truncated colour table", bitCount);
+    }
+    if (!SeekTo(reader, header.offBits)) {
+        return Refuse("truncated: the pixels start past the end of the file", bitCount);
+    }
+
+    BmpReadResult result;
+    result.bitCount = bitCount;
+    result.tableEntries = entries;
+    std::optional<std::span<const BYTE>> plainRows;
+    if (header.compression == kCompressionNone) {
+        plainRows = reader.Take(static_cast<std::size_t>(pixelBytes));
+        if (!plainRows) {
+            return Refuse("truncated: the rows need " + std::to_string(pixelBytes) + " bytes, the file holds " +
+                              std::to_string(reader.Remaining()),
+                          bitCount);
+        }
+    }
+
+    std::vector<BYTE>& out = result.fileImage;
+    out.assign(static_cast<std::size_t>(kNormalOffBits + pixelBytes), 0);
+    BYTE* pixels = out.data() + kNormalOffBits;
+    // Row y in the file's order lands at its bottom-up place.
+    auto rowAt = [&](std::uint64_t y) {
+        return pixels + static_cast<std::size_t>((topDown ? rows - 1 - y : y) * stride);
+    };
+    if (plainRows) {
+        for (std::uint64_t y = 0; y < rows; ++y) {
+            std::memcpy(rowAt(y), plainRows->data() + y * stride, static_cast<std::size_t>(stride));
+        }
+    } else if (const auto failure = DecodeRle8(reader, static_cast<std::uint64_t>(header.width), rows, rowAt)) {
+        return Refuse(failure->reason, bitCount);
+    }
+
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out, 2, static_cast<std::uint32_t>(out.size()));
+    std::memcpy(out.data() + 6, bytes.data() + 6, 4);  // reserved fields as the file has them
+    Put32(out, 10, static_cast<std::uint32_t>(kNormalOffBits));
+    WriteInfoHeader(out, bytes, header, entries, rows, pixelBytes);
+    BYTE* colorTable = out.data() + kFileHeaderBytes + kInfoHeaderBytes;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        if (header.core) {
+            std::memcpy(colorTable + 4 * i, table->data() + 3 * i, 3);  // reserved byte stays 0
+        } else {
+            std::memcpy(colorTable + 4 * i, table->data() + 4 * i, 4);
+        }
+    }
+    return result;
+}
+
+bool IsOtherSupportedDepth(std::uint16_t bitCount) {
+    return bitCount == 1 || bitCount == 4 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+}
+
+// Pictures of other depths are used only to be refused for their depth; they
+// keep the checks and the byte-for-byte form they always had.
+BmpReadResult ReadOtherDepth(std::span<const BYTE> bytes, const Header& header) {
+    const int bitCount = header.bitCount;
+    if (!IsOtherSupportedDepth(header.bitCount)) {
+        return Refuse(std::to_string(header.bitCount) + " bits per pixel not supported", bitCount);
+    }
+    if (bytes.size() > UINT32_MAX) {
+        return Refuse("file too large", bitCount);
+    }
+    const char* fault = FileImageFault(bytes.data(), static_cast<DWORD>(bytes.size()));
+    if (fault != nullptr) {
+        return Refuse(fault, bitCount);
+    }
+    BmpReadResult result;
+    result.bitCount = bitCount;
+    result.tableEntries = bitCount <= 8 ? (1u << bitCount) : 0;
+    result.fileImage.assign(bytes.begin(), bytes.end());
+    return result;
+}
+
+}  // namespace
+
+BmpReadResult ReadBmpFile(std::span<const BYTE> bytes) {
+    ByteReader reader(bytes);
+    Header header;
+    if (const auto failure = ReadHeader(reader, header)) {
+        return Refuse(failure->reason, header.bitCount);
+    }
+    if (header.bitCount != 8) {
+        return ReadOtherDepth(bytes, header);
+    }
+    return ReadEightBit(bytes, reader, header);
+}

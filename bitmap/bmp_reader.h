@@ -1,0 +1,32 @@
+// Reads a .bmp file that came from outside the program. 8-bit pictures of
+// every common kind (short colour tables, the old 12-byte core header and the
+// longer info headers, a gap before the pixels, top-down rows, RLE8) come out
+// in the one form the editor's picture record works on: a 40-byte info
+// header, a 256-entry colour table, bottom-up uncompressed rows of the
+// standard length, and the pixels right after the table. Every read is bounded
+// by the bytes given; bfSize is never trusted.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+struct BmpReadResult {
+    std::vector<BYTE> fileImage;   // the file in the editor's one form (starts with "BM"), empty on error
+    uint32_t tableEntries = 0;     // colour-table entries the file itself holds (1..256 for 8-bit)
+    int bitCount = 0;              // bits per pixel from the header, 0 when the header could not be read
+    std::string error;             // empty when read; otherwise a short reason
+};
+
+// 8-bit files are normalised as above; biClrUsed of the result is the number
+// of entries the file held when that is below 256, so the record keeps it.
+// Files of other depths come back byte for byte when ValidateFileImage
+// accepts them, as the editor has always loaded them.
+BmpReadResult ReadBmpFile(std::span<const BYTE> bytes);
+
+// The most pixel bytes a picture may decode to; larger ones are refused
+// before anything is allocated for them.
+constexpr std::uint64_t kMaxDecodedPixelBytes = std::uint64_t{256} << 20;
