@@ -215,7 +215,8 @@ void WriteInfoHeader(std::vector<BYTE>& out, std::span<const BYTE> bytes, const 
     Put32(out, at + 32, clrUsed);
 }
 
-BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, const Header& header) {
+BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, const Header& header,
+                           std::uint64_t maxPixelBytes) {
     const int bitCount = 8;
     if (header.compression != kCompressionNone && header.compression != kCompressionRle8) {
         return Refuse("compression " + std::to_string(header.compression) + " not supported", bitCount);
@@ -230,7 +231,7 @@ BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, cons
     const std::uint64_t rows = static_cast<std::uint64_t>(topDown ? -header.height : header.height);
     const std::uint64_t stride = (static_cast<std::uint64_t>(header.width) + 3) / 4 * 4;
     const std::uint64_t pixelBytes = stride * rows;  // both under 2^32: no overflow
-    if (pixelBytes > kMaxDecodedPixelBytes) {
+    if (pixelBytes > maxPixelBytes) {
         return Refuse("picture too large to hold (" + std::to_string(header.width) + " x " + std::to_string(rows) +
                           ")",
                       bitCount);
@@ -324,7 +325,9 @@ BmpReadResult ReadOtherDepth(std::span<const BYTE> bytes, const Header& header) 
 
 }  // namespace
 
-BmpReadResult ReadBmpFile(std::span<const BYTE> bytes) {
+BmpReadResult ReadBmpFile(std::span<const BYTE> bytes) { return ReadBmpFile(bytes, kMaxDecodedPixelBytes); }
+
+BmpReadResult ReadBmpFile(std::span<const BYTE> bytes, std::uint64_t maxPixelBytes) {
     ByteReader reader(bytes);
     Header header;
     if (const auto failure = ReadHeader(reader, header)) {
@@ -333,5 +336,5 @@ BmpReadResult ReadBmpFile(std::span<const BYTE> bytes) {
     if (header.bitCount != 8) {
         return ReadOtherDepth(bytes, header);
     }
-    return ReadEightBit(bytes, reader, header);
+    return ReadEightBit(bytes, reader, header, std::min(maxPixelBytes, kMaxDecodedPixelBytes));
 }

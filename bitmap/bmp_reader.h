@@ -30,3 +30,7 @@ BmpReadResult ReadBmpFile(std::span<const BYTE> bytes);
 // The most pixel bytes a picture may decode to; larger ones are refused
 // before anything is allocated for them.
 constexpr std::uint64_t kMaxDecodedPixelBytes = std::uint64_t{256} << 20;
+
+// The same with another limit: a fuzzer keeps its pictures small with it, so
+// that it spends its time on the file structure rather than on filling memory.
+BmpReadResult ReadBmpFile(std::span<const BYTE> bytes, std::uint64_t maxPixelBytes);
