@@ -56,14 +56,20 @@ package:
 	@ls build/package/k2pal_*.deb
 
 # libFuzzer needs clang: a build of its own with only the fuzz targets.
-# FUZZ_TIME bounds each run in seconds.
+# FUZZ_TIME bounds each target's run in seconds; FUZZ_TARGETS picks targets
+# (every folder of fuzz/corpus unless given). Each runs on a copy of its
+# committed corpus; crashes land in build/fuzz.
 FUZZ_TIME ?= 60
+FUZZ_TARGETS ?= $(notdir $(wildcard fuzz/corpus/*))
 fuzz:
 	$(INSTALL_DEPS) build fuzz
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DK2PAL_BUILD_QT=OFF -DK2PAL_BUILD_TESTS=OFF -DK2PAL_BUILD_BENCH=OFF
-	cmake --build build/fuzz --target k2pal-bitmap-fuzz -j $(JOBS)
-	mkdir -p build/fuzz/corpus
-	build/fuzz/fuzz/k2pal-bitmap-fuzz -max_len=4096 -max_total_time=$(FUZZ_TIME) build/fuzz/corpus pictures
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2PAL_BUILD_QT=OFF -DK2PAL_BUILD_TESTS=OFF -DK2PAL_BUILD_BENCH=OFF
+	for t in $(FUZZ_TARGETS); do \
+	    cmake --build build/fuzz --target k2pal-fuzz-$$t -j $(JOBS) && \
+	    mkdir -p build/fuzz/work/$$t && cp fuzz/corpus/$$t/* build/fuzz/work/$$t/ && \
+	    build/fuzz/fuzz/k2pal-fuzz-$$t -max_len=4096 -max_total_time=$(FUZZ_TIME) \
+	        -artifact_prefix=build/fuzz/$$t- build/fuzz/work/$$t || exit 1; \
+	done
 
 # Redraws the built-in pictures and the icon after a change to the art.
 pictures: build
