@@ -172,6 +172,7 @@ TEST(BmpReader, TheColourTableEndsWhereTheRulesSay) {
         const BmpReadResult read = Read(bytes);
         ASSERT_EQ(read.error, "");
         EXPECT_EQ(read.tableEntries, c.entriesRead);
+        EXPECT_EQ(Get32(read.fileImage, 46), c.entriesRead < 256 ? c.entriesRead : 0u) << "biClrUsed";
         picture.table.resize(c.entriesRead, 0x77777777u);  // entries read from the gap
         ExpectSamePicture(read, picture);
     }
