@@ -13,7 +13,6 @@
 namespace {
 
 constexpr DWORD kFileHeaderBytes = 14;
-constexpr DWORD kInfoHeaderBytes = 40;
 constexpr WORD kBmSignature = 0x4D42;  // "BM" read little-endian
 
 // Offsets of the header fields from byte 0 of the file image.
@@ -24,7 +23,6 @@ constexpr std::size_t kInfoSizeOffset = 14;
 constexpr std::size_t kWidthOffset = 18;
 constexpr std::size_t kHeightOffset = 22;
 constexpr std::size_t kBitCountOffset = 28;
-constexpr std::size_t kClrUsedOffset = 46;
 
 // A loaded file image starts this far into its block, so that the info
 // header (14 bytes in) and the colour table after it are 4-byte aligned.
@@ -59,20 +57,6 @@ BYTE* ColorTableBytes(const BitmapImage* image) {
 // Pixel (x, y) of an 8-bit picture, y in stored-row order.
 BYTE* PixelAddress(const BitmapImage* image, int x, int y) {
     return image->pixels + static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(image->stride) + x;
-}
-
-bool IsSupportedBitCount(DWORD bitCount) {
-    switch (bitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
 }
 
 }  // namespace
@@ -114,55 +98,6 @@ BitmapImage* ParseBitmap(BYTE* fileImage) {
     image->stride = heightBits != 0 ? pixelBytes / heightBits : 0;
     return image;
 }
-
-const char* FileImageFault(const BYTE* fileImage, DWORD length) {
-    if (fileImage == nullptr || length < kFileHeaderBytes + kInfoHeaderBytes) {
-        return "truncated headers";
-    }
-    if (ReadWord(fileImage, kTypeOffset) != kBmSignature) {
-        return "not a BMP file (no \"BM\")";
-    }
-
-    // Save, snapshot and restore move bfSize bytes, so all of them must be there.
-    const std::uint64_t fileSize = ReadDword(fileImage, kFileSizeOffset);
-    const std::uint64_t offBits = ReadDword(fileImage, kOffBitsOffset);
-    if (fileSize > length) {
-        return "truncated: bfSize is past the end of the file";
-    }
-    if (offBits > fileSize) {
-        return "bfOffBits is past bfSize";
-    }
-
-    // Shorter (older) headers put the fields elsewhere; the drawing call reads
-    // at least 40 bytes; a multiple of 4 keeps the colour table aligned.
-    const std::uint64_t infoSize = ReadDword(fileImage, kInfoSizeOffset);
-    if (infoSize < kInfoHeaderBytes || infoSize % 4 != 0) {
-        return "info header length not supported";
-    }
-
-    const std::int64_t width = ReadLong(fileImage, kWidthOffset);
-    const std::int64_t height = ReadLong(fileImage, kHeightOffset);
-    const DWORD bitCount = ReadWord(fileImage, kBitCountOffset);
-    if (width <= 0 || height <= 0) {
-        return "width or height not supported";
-    }
-    if (!IsSupportedBitCount(bitCount)) {
-        return "bits per pixel not supported";
-    }
-
-    // Everything below fits in 64 bits: each factor is under 2^32.
-    const std::uint64_t tableBytes = bitCount <= 8 ? (std::uint64_t{4} << bitCount) : 0;
-    const std::uint64_t pixelsOffset = kFileHeaderBytes + infoSize + tableBytes;
-    const std::uint64_t stride = (fileSize - offBits) / static_cast<std::uint64_t>(height);
-    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
-    if (rowBytes > stride) {
-        return "rows shorter than the width";
-    }
-    const std::uint64_t end = pixelsOffset + static_cast<std::uint64_t>(height - 1) * stride + rowBytes;
-    return end <= fileSize ? nullptr : "truncated pixel rows";
-}
-
-bool ValidateFileImage(const BYTE* fileImage, DWORD length) { return FileImageFault(fileImage, length) == nullptr; }
 
 namespace {
 
@@ -291,14 +226,6 @@ PaletteSnapshot CopyColorTable(const BitmapImage* image) {
         std::memcpy(palette, ColorTableBytes(image), entries * sizeof(DWORD));
     }
     return palette;
-}
-
-DWORD FileColorEntries(const BitmapImage* image) {
-    if (image->bitCount != 8) {
-        return ColorTableEntries(image);
-    }
-    const DWORD clrUsed = ReadDword(image->fileImage, kClrUsedOffset);
-    return clrUsed >= 1 && clrUsed < 256 ? clrUsed : 256;
 }
 
 void SetColor(BitmapImage* image, int index, DWORD color) {

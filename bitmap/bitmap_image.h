@@ -28,23 +28,14 @@ constexpr DWORD kPaletteBytes = 1024;
 // for the pictures built into the program. Files go through LoadBitmapFile.
 BitmapImage* ParseBitmap(BYTE* fileImage);
 
-// Null when the first `length` bytes hold a file image that ParseBitmap and
-// every operation here can use without touching a byte outside it: "BM",
-// bfSize within `length`, bfOffBits within bfSize, an info header of at least
-// 40 bytes (a multiple of 4), a width and height above 0, 1, 4, 8, 16, 24 or
-// 32 bits per pixel, rows of at least the padded row length, and the colour
-// table and every row (as located by pixels, stride and height) within bfSize.
-// Otherwise a short reason.
-const char* FileImageFault(const BYTE* fileImage, DWORD length);
-bool ValidateFileImage(const BYTE* fileImage, DWORD length);
-
 // Refuses files over this size before reading them.
 constexpr DWORD kMaxBitmapFileBytes = 1u << 30;
 
 // Reads the file through ReadBmpFile (bitmap/bmp_reader.h): an 8-bit picture
 // of any common kind comes out in the one form every picture has here; other
-// depths load as they stand when ValidateFileImage accepts them. Null when
-// the file cannot be read or is refused; the reason then goes to stderr.
+// depths load as they stand when ValidateFileImage (bitmap/file_image_check.h)
+// accepts them. Null when the file cannot be read or is refused; the reason
+// then goes to stderr.
 BitmapImage* LoadBitmapFile(LPCSTR path);
 // FALSE when the file could not be created, written whole or closed.
 BOOL SaveBitmapFile(LPCSTR path, const BitmapImage* image);
@@ -56,9 +47,6 @@ void RestoreImage(BitmapImage* image, const BYTE* snapshot);
 void SetColorTable(BitmapImage* image, const DWORD* table);
 // 256 entries; those a picture of fewer than 8 bits does not have are 0.
 PaletteSnapshot CopyColorTable(const BitmapImage* image);
-// Entries of an 8-bit picture's colour table that its file held: biClrUsed
-// when it is 1 to 255 (LoadBitmapFile records a short table there), else 256.
-DWORD FileColorEntries(const BitmapImage* image);
 // An index outside the picture's colour table is ignored (GetColor gives 0).
 void SetColor(BitmapImage* image, int index, DWORD color);
 DWORD GetColor(const BitmapImage* image, int index);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "bitmap/bitmap_image.h"
+#include "bitmap/file_image_check.h"
 #include "bitmap/byte_reader.h"
 
 namespace {
@@ -44,7 +44,7 @@ BmpReadResult Refuse(std::string reason, int bitCount = 0) {
 }
 
 bool SeekTo(ByteReader& reader, std::uint64_t position) {
-    return position <= SIZE_MAX && reader.Seek(static_cast<std::size_t>(position));
+    return position <= SIZE_MAX && reader.seek(static_cast<std::size_t>(position));
 }
 
 void Put16(std::vector<BYTE>& out, std::size_t at, std::uint32_t value) {
@@ -60,57 +60,54 @@ void Put32(std::vector<BYTE>& out, std::size_t at, std::uint32_t value) {
 
 // Reads both headers; the reader is left at the end of the info header.
 std::optional<Failure> ReadHeader(ByteReader& reader, Header& header) {
-    const auto type = reader.ReadU16Le();
-    if (!type) {
+    std::uint16_t type = 0;
+    if (!reader.read_u16le(&type)) {
         return Failure{"truncated file header"};
     }
-    if (*type != kBmSignature) {
+    if (type != kBmSignature) {
         return Failure{"not a BMP file (no \"BM\")"};
     }
-    const auto fileSize = reader.ReadU32Le();  // bfSize: never trusted
-    const auto reserved = reader.ReadU32Le();
-    const auto offBits = reader.ReadU32Le();
-    const auto infoSize = reader.ReadU32Le();
-    if (!fileSize || !reserved || !offBits || !infoSize) {
+    // bfSize and the reserved fields are skipped: bfSize is never trusted.
+    if (!reader.skip(8) || !reader.read_u32le(&header.offBits) || !reader.read_u32le(&header.infoSize)) {
         return Failure{"truncated file header"};
     }
-    header.offBits = *offBits;
-    header.infoSize = *infoSize;
 
     if (header.infoSize == kCoreHeaderBytes) {
-        const auto width = reader.ReadU16Le();
-        const auto height = reader.ReadU16Le();
-        const auto planes = reader.ReadU16Le();
-        const auto bitCount = reader.ReadU16Le();
-        if (!width || !height || !planes || !bitCount) {
+        std::uint16_t width = 0;
+        std::uint16_t height = 0;
+        std::uint16_t planes = 0;
+        std::uint16_t bitCount = 0;
+        if (!reader.read_u16le(&width) || !reader.read_u16le(&height) || !reader.read_u16le(&planes) ||
+            !reader.read_u16le(&bitCount)) {
             return Failure{"truncated info header"};
         }
         header.core = true;
-        header.width = *width;
-        header.height = *height;
-        header.bitCount = *bitCount;
+        header.width = width;
+        header.height = height;
+        header.bitCount = bitCount;
         return std::nullopt;
     }
     // Every later header (52 to 124 bytes) begins with the 40-byte one.
     if (header.infoSize < kInfoHeaderBytes) {
         return Failure{"info header of " + std::to_string(header.infoSize) + " bytes not supported"};
     }
-    const auto width = reader.ReadI32Le();
-    const auto height = reader.ReadI32Le();
-    const auto planes = reader.ReadU16Le();
-    const auto bitCount = reader.ReadU16Le();
-    const auto compression = reader.ReadU32Le();
-    const auto rest = reader.Take(12);  // image size, resolution
-    const auto clrUsed = reader.ReadU32Le();
-    if (!width || !height || !planes || !bitCount || !compression || !rest || !clrUsed ||
-        !SeekTo(reader, kFileHeaderBytes + header.infoSize)) {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t clrUsed = 0;
+    if (!reader.read_u32le(&width) || !reader.read_u32le(&height) || !reader.read_u16le(&planes) ||
+        !reader.read_u16le(&bitCount) || !reader.read_u32le(&compression) ||
+        !reader.skip(12) ||  // image size, resolution
+        !reader.read_u32le(&clrUsed) || !SeekTo(reader, kFileHeaderBytes + header.infoSize)) {
         return Failure{"truncated info header"};
     }
-    header.width = *width;
-    header.height = *height;
-    header.bitCount = *bitCount;
-    header.compression = *compression;
-    header.clrUsed = *clrUsed;
+    header.width = static_cast<std::int32_t>(width);
+    header.height = static_cast<std::int32_t>(height);
+    header.bitCount = bitCount;
+    header.compression = compression;
+    header.clrUsed = clrUsed;
     return std::nullopt;
 }
 
@@ -135,23 +132,23 @@ std::optional<Failure> DecodeRle8(ByteReader& reader, std::uint64_t width, std::
     std::uint64_t x = 0;
     std::uint64_t y = 0;
     for (;;) {
-        const auto count = reader.ReadU8();
-        const auto value = reader.ReadU8();
-        if (!count || !value) {
+        std::uint8_t count = 0;
+        std::uint8_t value = 0;
+        if (!reader.read_u8(&count) || !reader.read_u8(&value)) {
             return Failure{"RLE8 data ends early"};
         }
-        if (*count != 0) {
+        if (count != 0) {
             if (y >= rows) {
                 return Failure{"RLE8 run past the end of the picture"};
             }
-            if (x + *count > width) {
+            if (x + count > width) {
                 return Failure{"RLE8 run past the end of a row"};
             }
-            std::memset(rowAt(y) + x, *value, *count);
-            x += *count;
+            std::memset(rowAt(y) + x, value, count);
+            x += count;
             continue;
         }
-        switch (*value) {
+        switch (value) {
         case 0:  // end of line
             x = 0;
             ++y;
@@ -159,31 +156,31 @@ std::optional<Failure> DecodeRle8(ByteReader& reader, std::uint64_t width, std::
         case 1:  // end of picture
             return std::nullopt;
         case 2: {  // delta: move right and up (in stored rows)
-            const auto right = reader.ReadU8();
-            const auto up = reader.ReadU8();
-            if (!right || !up) {
+            std::uint8_t right = 0;
+            std::uint8_t up = 0;
+            if (!reader.read_u8(&right) || !reader.read_u8(&up)) {
                 return Failure{"RLE8 data ends early"};
             }
-            x += *right;
-            y += *up;
+            x += right;
+            y += up;
             if (x > width || y > rows) {
                 return Failure{"RLE8 delta past the picture"};
             }
             break;
         }
         default: {  // absolute run of literal pixels, padded to an even length
-            const std::uint64_t length = *value;
+            const std::uint64_t length = value;
             if (y >= rows) {
                 return Failure{"RLE8 run past the end of the picture"};
             }
             if (x + length > width) {
                 return Failure{"RLE8 run past the end of a row"};
             }
-            const auto literal = reader.Take(static_cast<std::size_t>(length + (length & 1)));
-            if (!literal) {
+            std::span<const std::uint8_t> literal;
+            if (!reader.take(static_cast<std::size_t>(length + (length & 1)), &literal)) {
                 return Failure{"RLE8 data ends early"};
             }
-            std::memcpy(rowAt(y) + x, literal->data(), static_cast<std::size_t>(length));
+            std::memcpy(rowAt(y) + x, literal.data(), static_cast<std::size_t>(length));
             x += length;
             break;
         }
@@ -245,8 +242,8 @@ BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, cons
     if (entries == 0) {
         return Refuse("no colour table", bitCount);
     }
-    const auto table = reader.Take(entries * (header.core ? 3u : 4u));
-    if (!table) {
+    std::span<const BYTE> table;
+    if (!reader.take(entries * (header.core ? 3u : 4u), &table)) {
         return Refuse("truncated colour table", bitCount);
     }
     if (!SeekTo(reader, header.offBits)) {
@@ -256,14 +253,12 @@ BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, cons
     BmpReadResult result;
     result.bitCount = bitCount;
     result.tableEntries = entries;
-    std::optional<std::span<const BYTE>> plainRows;
-    if (header.compression == kCompressionNone) {
-        plainRows = reader.Take(static_cast<std::size_t>(pixelBytes));
-        if (!plainRows) {
-            return Refuse("truncated: the rows need " + std::to_string(pixelBytes) + " bytes, the file holds " +
-                              std::to_string(reader.Remaining()),
-                          bitCount);
-        }
+    std::span<const BYTE> plainRows;
+    const bool plain = header.compression == kCompressionNone;
+    if (plain && !reader.take(static_cast<std::size_t>(pixelBytes), &plainRows)) {
+        return Refuse("truncated: the rows need " + std::to_string(pixelBytes) + " bytes, the file holds " +
+                          std::to_string(reader.remaining()),
+                      bitCount);
     }
 
     std::vector<BYTE>& out = result.fileImage;
@@ -273,9 +268,9 @@ BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, cons
     auto rowAt = [&](std::uint64_t y) {
         return pixels + static_cast<std::size_t>((topDown ? rows - 1 - y : y) * stride);
     };
-    if (plainRows) {
+    if (plain) {
         for (std::uint64_t y = 0; y < rows; ++y) {
-            std::memcpy(rowAt(y), plainRows->data() + y * stride, static_cast<std::size_t>(stride));
+            std::memcpy(rowAt(y), plainRows.data() + y * stride, static_cast<std::size_t>(stride));
         }
     } else if (const auto failure = DecodeRle8(reader, static_cast<std::uint64_t>(header.width), rows, rowAt)) {
         return Refuse(failure->reason, bitCount);
@@ -290,9 +285,9 @@ BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, cons
     BYTE* colorTable = out.data() + kFileHeaderBytes + kInfoHeaderBytes;
     for (std::uint32_t i = 0; i < entries; ++i) {
         if (header.core) {
-            std::memcpy(colorTable + 4 * i, table->data() + 3 * i, 3);  // reserved byte stays 0
+            std::memcpy(colorTable + 4 * i, table.data() + 3 * i, 3);  // reserved byte stays 0
         } else {
-            std::memcpy(colorTable + 4 * i, table->data() + 4 * i, 4);
+            std::memcpy(colorTable + 4 * i, table.data() + 4 * i, 4);
         }
     }
     return result;

@@ -1,79 +1,90 @@
-// Reads little-endian fields from bytes that came from outside. Every read is
-// checked against the bytes that exist: a read past the end fails and moves
-// nothing, so a reader built on it cannot run off the end of a file.
+// A bounded reader over the bytes of an outside file: every read checks what
+// is left, so no reader can run past the end whatever the file claims.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes, std::size_t position = 0)
-        : bytes_(bytes), position_(position <= bytes.size() ? position : bytes.size()) {}
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    std::size_t Position() const { return position_; }
-    std::size_t Remaining() const { return bytes_.size() - position_; }
+    std::size_t position() const { return position_; }
+    std::size_t remaining() const { return bytes_.size() - position_; }
 
-    std::optional<std::uint8_t> ReadU8() {
-        if (Remaining() < 1) {
-            return std::nullopt;
+    // Each returns false, and moves nowhere, when fewer bytes are left than it needs.
+    bool take(std::size_t count, std::span<const std::uint8_t>* out) {
+        if (count > remaining()) {
+            return false;
         }
-        return bytes_[position_++];
-    }
-
-    std::optional<std::uint16_t> ReadU16Le() {
-        if (Remaining() < 2) {
-            return std::nullopt;
-        }
-        const std::uint16_t value = static_cast<std::uint16_t>(bytes_[position_] | (bytes_[position_ + 1] << 8));
-        position_ += 2;
-        return value;
-    }
-
-    std::optional<std::uint32_t> ReadU32Le() {
-        if (Remaining() < 4) {
-            return std::nullopt;
-        }
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) {
-            value = (value << 8) | bytes_[position_ + static_cast<std::size_t>(i)];
-        }
-        position_ += 4;
-        return value;
-    }
-
-    std::optional<std::int32_t> ReadI32Le() {
-        const std::optional<std::uint32_t> value = ReadU32Le();
-        if (!value) {
-            return std::nullopt;
-        }
-        return static_cast<std::int32_t>(*value);
-    }
-
-    // The next `count` bytes as a view into the input.
-    std::optional<std::span<const std::uint8_t>> Take(std::size_t count) {
-        if (Remaining() < count) {
-            return std::nullopt;
-        }
-        const std::span<const std::uint8_t> taken = bytes_.subspan(position_, count);
+        *out = bytes_.subspan(position_, count);
         position_ += count;
-        return taken;
+        return true;
     }
-
-    bool Skip(std::size_t count) { return Take(count).has_value(); }
-
-    // Moves to an absolute position; fails (and stays) past the end.
-    bool Seek(std::size_t position) {
+    bool skip(std::size_t count) {
+        std::span<const std::uint8_t> ignored;
+        return take(count, &ignored);
+    }
+    bool read_u8(std::uint8_t* value) {
+        std::span<const std::uint8_t> b;
+        if (!take(1, &b)) {
+            return false;
+        }
+        *value = b[0];
+        return true;
+    }
+    bool read_u16le(std::uint16_t* value) {
+        std::span<const std::uint8_t> b;
+        if (!take(2, &b)) {
+            return false;
+        }
+        *value = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+        return true;
+    }
+    bool read_u16be(std::uint16_t* value) {
+        std::span<const std::uint8_t> b;
+        if (!take(2, &b)) {
+            return false;
+        }
+        *value = static_cast<std::uint16_t>((b[0] << 8) | b[1]);
+        return true;
+    }
+    bool read_u32le(std::uint32_t* value) {
+        std::span<const std::uint8_t> b;
+        if (!take(4, &b)) {
+            return false;
+        }
+        *value = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+                 (std::uint32_t(b[3]) << 24);
+        return true;
+    }
+    // Moves to an absolute position; false, moving nowhere, past the end.
+    bool seek(std::size_t position) {
         if (position > bytes_.size()) {
             return false;
         }
         position_ = position;
         return true;
     }
+    // True when the next bytes are exactly `tag` (its length without the
+    // terminator); consumes them only then.
+    template <std::size_t N>
+    bool match(const char (&tag)[N]) {
+        constexpr std::size_t length = N - 1;
+        if (length > remaining()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            if (bytes_[position_ + i] != static_cast<std::uint8_t>(tag[i])) {
+                return false;
+            }
+        }
+        position_ += length;
+        return true;
+    }
 
 private:
     std::span<const std::uint8_t> bytes_;
-    std::size_t position_;
+    std::size_t position_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "files/palette_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,6 +70,12 @@ void OpenGamePalette(LPCSTR path, PaletteFormat format) {
     MarkPaletteSaved();
 }
 
+// The message box keeps its one text; the reason goes to standard error.
+void RefuseBmpFile(LPCSTR path, const std::string& reason) {
+    std::fprintf(stderr, "k2pal: %s: %s\n", path, reason.empty() ? "cannot read the file" : reason.c_str());
+    ShowError(kNoBitmapPalette);
+}
+
 void OpenBmpFile(LPCSTR path) {
     DWORD size = 0;
     BYTE* file = ReadWholeFile(path, &size);
@@ -78,14 +85,14 @@ void OpenBmpFile(LPCSTR path) {
         GlobalFree(file);
     }
     if (read.bitCount == 0) {  // no picture loaded
-        ShowError(kNoBitmapPalette);
+        RefuseBmpFile(path, read.error);
         return;
     }
     RecordUndo();
     if (!read.ok()) {
         // A picture that loads but has no 8-bit palette: the undo step stays,
         // and the palette counts as modified from here on.
-        ShowError(kNoBitmapPalette);
+        RefuseBmpFile(path, read.error);
         return;
     }
     // The entries as they stand, reserved bytes included; a short colour

@@ -1,7 +1,7 @@
 // Adobe colour tables (.act) and plain hex lists (.hex).
 #include <string>
 
-#include "formats/byte_reader.h"
+#include "bitmap/byte_reader.h"
 #include "formats/palette_formats.h"
 #include "formats/text_lines.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "formats/bmp_reader_stand_in.h"
+#include "bitmap/bmp_reader.h"
 #include "formats/palette_formats.h"
 #include "formats/ppl_triples.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/byte_reader.h"
+#include "bitmap/byte_reader.h"
 #include "formats/palette_formats.h"
 #include "formats/text_lines.h"
 

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "bitmap/bitmap_image.h"
+#include "bitmap/file_image_check.h"
 #include "bitmap/bmp_reader.h"
 
 namespace {
@@ -43,6 +44,9 @@ void CheckNormalised(const BmpReadResult& read) {
     Check(width >= 1 && height >= 1);
     Check(image.size() - 1078 == std::uint64_t{(width + 3) / 4 * 4} * height);
     Check(image.size() - 1078 <= kMaxFuzzPixelBytes);
+    // A short table is recorded as the colours used.
+    const DWORD clrUsed = Read32(image.data(), 46);
+    Check(read.tableEntries < 256 ? clrUsed == read.tableEntries : (clrUsed == 0 || clrUsed == 256));
     for (std::size_t i = 4 * read.tableEntries; i < 1024; ++i) {
         Check(image[54 + i] == 0);  // entries the file did not hold
     }
@@ -107,9 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(block + 2, read.fileImage.data(), read.fileImage.size());
     BitmapImage* image = ParseBitmap(block + 2);
     Check(image != nullptr);
-    if (read.bitCount == 8) {
-        Check(FileColorEntries(image) == read.tableEntries);
-    }
     Exercise(image, data[size - 1]);
     GlobalFree(image);
     GlobalFree(block);

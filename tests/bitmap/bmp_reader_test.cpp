@@ -383,7 +383,7 @@ TEST(BmpReader, LoadBitmapFileUsesTheReaderAndReportsWhy) {
     const Picture picture = bmp_writer::TestPicture();
     EXPECT_EQ(image->width, picture.width);
     EXPECT_EQ(image->height, picture.height);
-    EXPECT_EQ(FileColorEntries(image), 16u);
+    EXPECT_EQ(image->infoHeader->biClrUsed, 16u);
     EXPECT_EQ(GetColor(image, 15), picture.table[15]);
     EXPECT_EQ(GetColor(image, 16), 0u);
     for (int y = 0; y < picture.height; ++y) {

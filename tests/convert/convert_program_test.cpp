@@ -300,7 +300,16 @@ TEST_F(ConvertProgram, BrokenInputsAreRefusedWithTheirReason) {
     Bytes act772Big = act772;
     act772Big[768] = 0x01;
     act772Big[769] = 0x2C;  // 300
-    Bytes bmp24 = WriteBmpSwatches(FullPalette{});
+    // A sound 24-bit picture, 2 by 2: refused for its depth, not as a broken file.
+    Bytes bmp24(54 + 2 * 8, 0);
+    bmp24[0] = 'B';
+    bmp24[1] = 'M';
+    bmp24[2] = std::uint8_t(bmp24.size());
+    bmp24[10] = 54;
+    bmp24[14] = 40;
+    bmp24[18] = 2;
+    bmp24[22] = 2;
+    bmp24[26] = 1;
     bmp24[28] = 24;
     Bytes pngBadCrc = png_test::MakePng(PNG_COLOR_TYPE_PALETTE, 8, png_test::CountingPalette(4));
     pngBadCrc[20] ^= 0x40;  // a byte of IHDR's data, so its CRC no longer holds
@@ -316,7 +325,7 @@ TEST_F(ConvertProgram, BrokenInputsAreRefusedWithTheirReason) {
         {"empty.ppl", Bytes{}, "this file has 0"},
         {"short.pcx", Bytes(700, 1), "this file has only 700"},
         {"text.bmp", Bytes{'h', 'i'}, "not a BMP file"},
-        {"cut.bmp", Bytes{'B', 'M', 0, 0}, "ends inside its header"},
+        {"cut.bmp", Bytes{'B', 'M', 0, 0}, "truncated file header"},
         {"deep.bmp", bmp24, "not an 8-bit picture (24 bits per pixel)"},
         {"header.gpl", Bytes{'G', 'I', 'M', 'P', '\n'}, "the first line is not \"GIMP Palette\""},
         {"range.gpl", Bytes{}, "line 3: expected red, green and blue"},
