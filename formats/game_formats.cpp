@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bitmap/bmp_reader.h"
+#include "formats/byte_writer.h"
 #include "formats/palette_formats.h"
 #include "formats/ppl_triples.h"
 
@@ -18,16 +19,6 @@ std::vector<PaletteColor> ColorsFromTableOrder(const std::array<BYTE, kTripleByt
         colors.push_back(MakePaletteColor(triples[i + 2], triples[i + 1], triples[i]));
     }
     return colors;
-}
-
-void PutU16(std::vector<std::uint8_t>& out, unsigned value) {
-    out.push_back(std::uint8_t(value));
-    out.push_back(std::uint8_t(value >> 8));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    PutU16(out, value & 0xFFFFu);
-    PutU16(out, value >> 16);
 }
 
 }  // namespace
@@ -112,20 +103,20 @@ std::vector<std::uint8_t> WriteBmpSwatches(const FullPalette& palette) {
     out.reserve(kPixelOffset + kPixelBytes);
     out.push_back('B');
     out.push_back('M');
-    PutU32(out, kPixelOffset + kPixelBytes);
-    PutU32(out, 0);
-    PutU32(out, kPixelOffset);
-    PutU32(out, 40);
-    PutU32(out, kSwatchPictureSize);
-    PutU32(out, kSwatchPictureSize);  // positive: rows stored from the bottom
-    PutU16(out, 1);
-    PutU16(out, 8);
-    PutU32(out, 0);  // no compression
-    PutU32(out, kPixelBytes);
-    PutU32(out, 2835);  // 72 dots per inch
-    PutU32(out, 2835);
-    PutU32(out, 256);
-    PutU32(out, 0);
+    PutU32le(out, kPixelOffset + kPixelBytes);
+    PutU32le(out, 0);
+    PutU32le(out, kPixelOffset);
+    PutU32le(out, 40);
+    PutU32le(out, kSwatchPictureSize);
+    PutU32le(out, kSwatchPictureSize);  // positive: rows stored from the bottom
+    PutU16le(out, 1);
+    PutU16le(out, 8);
+    PutU32le(out, 0);  // no compression
+    PutU32le(out, kPixelBytes);
+    PutU32le(out, 2835);  // 72 dots per inch
+    PutU32le(out, 2835);
+    PutU32le(out, 256);
+    PutU32le(out, 0);
     for (PaletteColor c : palette) {
         out.push_back(std::uint8_t(BlueOf(c)));
         out.push_back(std::uint8_t(GreenOf(c)));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bitmap/byte_reader.h"
+#include "formats/byte_writer.h"
 #include "formats/palette_formats.h"
 #include "formats/text_lines.h"
 
@@ -26,18 +27,6 @@ std::optional<unsigned> ParseCount(std::string_view word) {
     }
     return value;
 }
-
-void PutU16(std::vector<std::uint8_t>& out, unsigned value) {
-    out.push_back(std::uint8_t(value));
-    out.push_back(std::uint8_t(value >> 8));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    PutU16(out, value & 0xFFFFu);
-    PutU16(out, value >> 16);
-}
-
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
 
 }  // namespace
 
@@ -150,12 +139,12 @@ std::vector<std::uint8_t> WriteRiffPal(const FullPalette& palette) {
     constexpr std::uint32_t kDataSize = 4 + 256 * 4;
     std::vector<std::uint8_t> out;
     PutTag(out, "RIFF");
-    PutU32(out, 4 + 8 + kDataSize);
+    PutU32le(out, 4 + 8 + kDataSize);
     PutTag(out, "PAL ");
     PutTag(out, "data");
-    PutU32(out, kDataSize);
-    PutU16(out, 0x0300);  // the palette version every RIFF palette carries
-    PutU16(out, 256);
+    PutU32le(out, kDataSize);
+    PutU16le(out, 0x0300);  // the palette version every RIFF palette carries
+    PutU16le(out, 256);
     for (PaletteColor c : palette) {
         out.push_back(std::uint8_t(RedOf(c)));
         out.push_back(std::uint8_t(GreenOf(c)));
