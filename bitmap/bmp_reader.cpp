@@ -4,9 +4,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "bitmap/file_image_check.h"
 #include "bitmap/byte_reader.h"
+#include "bitmap/file_image_check.h"
 
 namespace {
 
