@@ -94,153 +94,160 @@ struct Row {
     const char* text;
 };
 
+constexpr int kTitleX = 10;      // titles
+constexpr int kCol1 = 20;        // first column of a section
+constexpr int kSectionGap = 5;
+
+// Each section draws its rows from y and returns the y below them.
+
+// MENUS: menu, item, text. The Background item's sub-items stand in the text
+// column with their own text after them: the page is too narrow for a fourth
+// column beside the longest text.
+int DrawMenuSection(Page& page, int y) {
+    const int col1 = kCol1;
+    const int itemX = col1 + Page::Width("Palette ");
+    const int textX = Page::NextColumn(itemX, "Dismiss Help");
+    const int subTextX = Page::NextColumn(textX, "Default view");
+    struct MenuRow {
+        const char* menu;
+        const char* item;
+        const char* sub;
+        const char* text;
+    };
+    static const MenuRow kRows[] = {
+        {"Palette", "Open", nullptr, "Load a palette from a .ppl file, a KE2 Screen-Shot or 8 bit .bmp"},
+        {nullptr, "Save", nullptr, "Save the current palette to a .ppl file."},
+        {nullptr, "Default", nullptr, "Load the default palette."},
+        {nullptr, "Exit", nullptr, "Exit the application."},
+        {"Oops", "Undo", nullptr, "Undo last palette modification."},
+        {nullptr, "Redo", nullptr, "Revert last undo."},
+        {nullptr, "Clear", nullptr, "Clear the undo/redo lists."},
+        {"View", "Peons", nullptr, "( cute peon stuff xD)"},
+        {nullptr, "Background", "Default view", "grass, trees, water, peons etc."},
+        {nullptr, nullptr, "Human Sample", "A static image with some human units."},
+        {nullptr, nullptr, "Load Sample", "Load a static image from an 8 bit .bmp"},
+        {nullptr, nullptr, "Save View", "Save the current view to a .bmp file."},
+        {"Help", "Dismiss Help", nullptr, "Stop showing this Page (or ESC)."},
+        {nullptr, "About", nullptr, "Blah blah blah."},
+    };
+    for (const MenuRow& r : kRows) {
+        if (r.menu && r.menu != kRows[0].menu) y += 3;  // a little air between menus
+        if (r.menu) page.Text(col1, y, r.menu, kName);
+        if (r.item) {
+            page.Text(itemX, y, r.item, kName);
+            page.ArrowTo(textX, y, kText);
+        }
+        if (r.sub) {
+            page.Text(textX, y, r.sub, kName);
+            page.ArrowTo(subTextX, y, kText);
+            page.Text(subTextX, y, r.text, kText);
+        } else {
+            page.Text(textX, y, r.text, kText);
+        }
+        y += kLine;
+    }
+    return y;
+}
+
+// PALETTE GRID: mouse action, popup, item, text.
+int DrawGridSection(Page& page, int y) {
+    const int col1 = kCol1;
+    const int popupX = Page::NextColumn(col1, "Right Click");
+    const int itemX = Page::NextColumn(popupX, "Popup Menu");
+    const int textX = Page::NextColumn(itemX, "Spread to here");
+    static const Row kRows[] = {
+        {"Left Click", nullptr, nullptr, "Select/Edit Color"},
+        {"Right Click", "Popup Menu", "Edit", "In case you meant to left click."},
+        {nullptr, nullptr, "Copy Color", "Copies the color for that entry."},
+        {nullptr, nullptr, "Paste Color", "Applies the last copied color."},
+        {nullptr, nullptr, "Spread Start/", "Define color gradient start entry."},
+        {nullptr, nullptr, "Spread to here", "Define limit and apply gradient."},
+    };
+    for (const Row& r : kRows) {
+        if (r.a) page.Text(col1, y, r.a, kAction);
+        if (r.b) {
+            page.ArrowTo(popupX, y, kText);
+            page.Text(popupX, y, r.b, kName);
+            page.ArrowTo(itemX, y, kText);
+        }
+        if (r.c) page.Text(itemX, y, r.c, kName);
+        page.ArrowTo(textX, y, kText);
+        page.Text(textX, y, r.text, kText);
+        y += kLine;
+    }
+    return y;
+}
+
+int DrawViewSection(Page& page, int y) {
+    const int col1 = kCol1;
+    const int textX = Page::NextColumn(col1, "Left Click and Drag");
+    static const Row kRows[] = {
+        {"Mouse Wheel", nullptr, nullptr, "Zoom In/Out."},
+        {"Left Click", nullptr, nullptr, "Select (show) entry."},
+        {"Left Click and Drag", nullptr, nullptr, "Scroll View when Zoomed."},
+        {"Right Click", nullptr, nullptr, "Edit Color."},
+    };
+    for (const Row& r : kRows) {
+        page.Text(col1, y, r.a, kAction);
+        page.ArrowTo(textX, y, kText);
+        page.Text(textX, y, r.text, kText);
+        y += kLine;
+    }
+    return y;
+}
+
+void DrawHotkeySection(Page& page, int y) {
+    const int col1 = kCol1;
+    static const Row kLeft[] = {
+        {"Ctrl-S", nullptr, nullptr, "Save Palette"},
+        {"Ctrl-Z", nullptr, nullptr, "Undo"},
+        {"Ctrl-Y", nullptr, nullptr, "Redo"},
+        {"Ctrl-C", nullptr, nullptr, "Copy Selected Color"},
+        {"Ctrl-V", nullptr, nullptr, "Paste to Selected Color"},
+        {"Ctrl-F1", nullptr, nullptr, "Show Help"},
+    };
+    static const Row kRight[] = {
+        {"Ctrl-O", nullptr, nullptr, "Orc View"},
+        {"Ctrl-H", nullptr, nullptr, "Human View"},
+        {"Ctrl-L", nullptr, nullptr, "Last Loaded View"},
+        {"Ctrl-P", nullptr, nullptr, "Freeze/Unfreeze Peons"},
+        {"Escape", nullptr, nullptr, "Dismiss Help"},
+    };
+    const int rightX = 440;
+    int rowY = y;
+    for (const Row& r : kLeft) {
+        const int textX = Page::NextColumn(col1, "Ctrl-F1");
+        page.Text(col1, rowY, r.a, kKey);
+        page.ArrowTo(textX, rowY, kText);
+        page.Text(textX, rowY, r.text, kText);
+        rowY += kLine;
+    }
+    rowY = y;
+    for (std::size_t i = 0; i < std::size(kRight); ++i) {
+        const Row& r = kRight[i];
+        const bool last = i + 1 == std::size(kRight);
+        const int textX = Page::NextColumn(rightX, "Ctrl-F1");
+        page.Text(rightX, rowY, r.a, kKey);
+        page.ArrowTo(textX, rowY, kText);
+        page.Text(textX, rowY, r.text, last ? kLast : kText);
+        rowY += kLine;
+    }
+}
+
 }  // namespace
 
 Canvas DrawHelpPage() {
     Canvas c(816, 651, 0);
     Page page(c);
-    const int left = 10;   // titles
-    const int col1 = 20;   // first column of a section
-    const int sectionGap = 5;
-
     int y = 6;
-    // MENUS: menu, item, text. The Background item's sub-items stand in the
-    // text column with their own text after them: the page is too narrow for a
-    // fourth column beside the longest text.
-    page.Title(left, y, "MENUS");
-    y += kTitleLine;
-    {
-        const int itemX = col1 + Page::Width("Palette ");
-        const int textX = Page::NextColumn(itemX, "Dismiss Help");
-        const int subTextX = Page::NextColumn(textX, "Default view");
-        struct MenuRow {
-            const char* menu;
-            const char* item;
-            const char* sub;
-            const char* text;
-        };
-        static const MenuRow kRows[] = {
-            {"Palette", "Open", nullptr, "Load a palette from a .ppl file, a KE2 Screen-Shot or 8 bit .bmp"},
-            {nullptr, "Save", nullptr, "Save the current palette to a .ppl file."},
-            {nullptr, "Default", nullptr, "Load the default palette."},
-            {nullptr, "Exit", nullptr, "Exit the application."},
-            {"Oops", "Undo", nullptr, "Undo last palette modification."},
-            {nullptr, "Redo", nullptr, "Revert last undo."},
-            {nullptr, "Clear", nullptr, "Clear the undo/redo lists."},
-            {"View", "Peons", nullptr, "( cute peon stuff xD)"},
-            {nullptr, "Background", "Default view", "grass, trees, water, peons etc."},
-            {nullptr, nullptr, "Human Sample", "A static image with some human units."},
-            {nullptr, nullptr, "Load Sample", "Load a static image from an 8 bit .bmp"},
-            {nullptr, nullptr, "Save View", "Save the current view to a .bmp file."},
-            {"Help", "Dismiss Help", nullptr, "Stop showing this Page (or ESC)."},
-            {nullptr, "About", nullptr, "Blah blah blah."},
-        };
-        for (const MenuRow& r : kRows) {
-            if (r.menu && r.menu != kRows[0].menu) y += 3;  // a little air between menus
-            if (r.menu) page.Text(col1, y, r.menu, kName);
-            if (r.item) {
-                page.Text(itemX, y, r.item, kName);
-                page.ArrowTo(textX, y, kText);
-            }
-            if (r.sub) {
-                page.Text(textX, y, r.sub, kName);
-                page.ArrowTo(subTextX, y, kText);
-                page.Text(subTextX, y, r.text, kText);
-            } else {
-                page.Text(textX, y, r.text, kText);
-            }
-            y += kLine;
-        }
-    }
-
-    y += sectionGap;
-    // PALETTE GRID: mouse action, popup, item, text.
-    page.Title(left, y, "PALETTE GRID");
-    y += kTitleLine;
-    {
-        const int popupX = Page::NextColumn(col1, "Right Click");
-        const int itemX = Page::NextColumn(popupX, "Popup Menu");
-        const int textX = Page::NextColumn(itemX, "Spread to here");
-        static const Row kRows[] = {
-            {"Left Click", nullptr, nullptr, "Select/Edit Color"},
-            {"Right Click", "Popup Menu", "Edit", "In case you meant to left click."},
-            {nullptr, nullptr, "Copy Color", "Copies the color for that entry."},
-            {nullptr, nullptr, "Paste Color", "Applies the last copied color."},
-            {nullptr, nullptr, "Spread Start/", "Define color gradient start entry."},
-            {nullptr, nullptr, "Spread to here", "Define limit and apply gradient."},
-        };
-        for (const Row& r : kRows) {
-            if (r.a) page.Text(col1, y, r.a, kAction);
-            if (r.b) {
-                page.ArrowTo(popupX, y, kText);
-                page.Text(popupX, y, r.b, kName);
-                page.ArrowTo(itemX, y, kText);
-            }
-            if (r.c) page.Text(itemX, y, r.c, kName);
-            page.ArrowTo(textX, y, kText);
-            page.Text(textX, y, r.text, kText);
-            y += kLine;
-        }
-    }
-
-    y += sectionGap;
-    page.Title(left, y, "VIEW WINDOW");
-    y += kTitleLine;
-    {
-        const int textX = Page::NextColumn(col1, "Left Click and Drag");
-        static const Row kRows[] = {
-            {"Mouse Wheel", nullptr, nullptr, "Zoom In/Out."},
-            {"Left Click", nullptr, nullptr, "Select (show) entry."},
-            {"Left Click and Drag", nullptr, nullptr, "Scroll View when Zoomed."},
-            {"Right Click", nullptr, nullptr, "Edit Color."},
-        };
-        for (const Row& r : kRows) {
-            page.Text(col1, y, r.a, kAction);
-            page.ArrowTo(textX, y, kText);
-            page.Text(textX, y, r.text, kText);
-            y += kLine;
-        }
-    }
-
-    y += sectionGap;
-    page.Title(left, y, "HOTKEYS:");
-    y += kTitleLine;
-    {
-        static const Row kLeft[] = {
-            {"Ctrl-S", nullptr, nullptr, "Save Palette"},
-            {"Ctrl-Z", nullptr, nullptr, "Undo"},
-            {"Ctrl-Y", nullptr, nullptr, "Redo"},
-            {"Ctrl-C", nullptr, nullptr, "Copy Selected Color"},
-            {"Ctrl-V", nullptr, nullptr, "Paste to Selected Color"},
-            {"Ctrl-F1", nullptr, nullptr, "Show Help"},
-        };
-        static const Row kRight[] = {
-            {"Ctrl-O", nullptr, nullptr, "Orc View"},
-            {"Ctrl-H", nullptr, nullptr, "Human View"},
-            {"Ctrl-L", nullptr, nullptr, "Last Loaded View"},
-            {"Ctrl-P", nullptr, nullptr, "Freeze/Unfreeze Peons"},
-            {"Escape", nullptr, nullptr, "Dismiss Help"},
-        };
-        const int rightX = 440;
-        int rowY = y;
-        for (const Row& r : kLeft) {
-            const int textX = Page::NextColumn(col1, "Ctrl-F1");
-            page.Text(col1, rowY, r.a, kKey);
-            page.ArrowTo(textX, rowY, kText);
-            page.Text(textX, rowY, r.text, kText);
-            rowY += kLine;
-        }
-        rowY = y;
-        for (std::size_t i = 0; i < std::size(kRight); ++i) {
-            const Row& r = kRight[i];
-            const bool last = i + 1 == std::size(kRight);
-            const int textX = Page::NextColumn(rightX, "Ctrl-F1");
-            page.Text(rightX, rowY, r.a, kKey);
-            page.ArrowTo(textX, rowY, kText);
-            page.Text(textX, rowY, r.text, last ? kLast : kText);
-            rowY += kLine;
-        }
-    }
+    page.Title(kTitleX, y, "MENUS");
+    y = DrawMenuSection(page, y + kTitleLine) + kSectionGap;
+    page.Title(kTitleX, y, "PALETTE GRID");
+    y = DrawGridSection(page, y + kTitleLine) + kSectionGap;
+    page.Title(kTitleX, y, "VIEW WINDOW");
+    y = DrawViewSection(page, y + kTitleLine) + kSectionGap;
+    page.Title(kTitleX, y, "HOTKEYS:");
+    DrawHotkeySection(page, y + kTitleLine);
     return c;
 }
 

@@ -272,27 +272,9 @@ void AddTower(Terrain& t, const UnitMats& u, int x, int y, int radius, int heigh
                            96, 64);
 }
 
-}  // namespace
-
-Canvas DrawHumanSample() {
-    Terrain t(256, 512, 0x5EED0002u);
-    const UnitMats u = AddUnitMaterials(t);
-    t.PaintGrass();
-
-    // A pond in the lower right.
-    t.PaintWater([](int x, int y) {
-        int d = EllipseDepth(x, y, 226, 470, 52, 36);
-        d = std::max(d, EllipseDepth(x, y, 250, 430, 26, 30));
-        return d + (FractalNoise(x, y, 16, 2, 777) - 512) / 8;
-    });
-
-    // The road from the gate, winding down and out of the picture.
-    PaintRoad(t, [](int y, int& a, int& b) {
-        const int centre = 128 + (y > 90 ? (FractalNoise(0, y, 96, 1, 55) - 512) / 24 + (y - 90) / 14 : 0);
-        a = centre - 13;
-        b = centre + 13;
-    });
-
+// The town's rooftops inside the walls, the castle wall with its walkway,
+// merlons and shadow, and the gate.
+void PaintTownAndWall(Terrain& t) {
     // Inside the walls: rooftops of the town.
     static const std::uint8_t kRedRoof[] = {161, 162, 156, 157, 158};
     static const std::uint8_t kSlate[] = {123, 124, 125, 126, 127};
@@ -335,6 +317,30 @@ Canvas DrawHumanSample() {
             t.ground.Set(x, y, y < faceTop + 22 && bars ? 99 : 96);
         }
     for (int x = gx0 - 2; x <= gx1 + 2; ++x) t.ground.Set(x, faceBottom + 1, 104);
+}
+
+}  // namespace
+
+Canvas DrawHumanSample() {
+    Terrain t(256, 512, 0x5EED0002u);
+    const UnitMats u = AddUnitMaterials(t);
+    t.PaintGrass();
+
+    // A pond in the lower right.
+    t.PaintWater([](int x, int y) {
+        int d = EllipseDepth(x, y, 226, 470, 52, 36);
+        d = std::max(d, EllipseDepth(x, y, 250, 430, 26, 30));
+        return d + (FractalNoise(x, y, 16, 2, 777) - 512) / 8;
+    });
+
+    // The road from the gate, winding down and out of the picture.
+    PaintRoad(t, [](int y, int& a, int& b) {
+        const int centre = 128 + (y > 90 ? (FractalNoise(0, y, 96, 1, 55) - 512) / 24 + (y - 90) / 14 : 0);
+        a = centre - 13;
+        b = centre + 13;
+    });
+
+    PaintTownAndWall(t);
 
     // The farm on the left.
     static const std::uint8_t kThatchRoof[] = {193, 194, 195, 197, 198};
