@@ -103,7 +103,7 @@ std::string WriteOutputFile(const std::string& path, const std::vector<std::uint
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = folder / ("." + target.filename().string() + ".k2pal-" + std::to_string(random()));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary, 0666);
+        fd = ::open(temporary.string().c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary, 0666);
         if (fd < 0 && errno != EEXIST) {
             return std::strerror(errno);
         }
