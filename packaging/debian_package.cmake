@@ -38,9 +38,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "palette editor for the game Kestrane 2
 K2Pal edits the 256-colour palette of the real-time-strategy game Kestrane 2.
 It opens the game's own palette files, the palette at the end of a PCX screen
-shot or the colour table of an 8-bit BMP picture, edits the entries on a 16
-by 16 grid of swatches with undo and redo, shows every change at once on a
-preview scene with animated workers in the eight team colours, and saves the
-result as a palette file for the game.")
+shot, the colour table of an 8-bit BMP picture or the palette files of other
+drawing tools, edits the entries on a 16 by 16 grid of swatches with undo and
+redo, shows every change at once on a preview scene with animated workers in
+the eight team colours, and saves the result as a palette file for the game.
+The package also holds k2pal-convert, which converts, shows and compares
+palette files on the command line.")
 
 include(CPack)
