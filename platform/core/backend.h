@@ -3,6 +3,7 @@
 // declared here. The editor never includes this header.
 #pragma once
 
+#include "platform/core/core.h"
 #include "platform/win32.h"
 
 namespace backend {
@@ -22,6 +23,12 @@ void Sleep(DWORD milliseconds);
 // layout changed (after SWP_FRAMECHANGED or any menu change). The Qt backend
 // mirrors these; the headless backend mostly ignores them.
 void WindowCreated(HWND window);
+// The window manager's say about a new outer rectangle that the program
+// asks for (SetWindowPos, MoveWindow): the backend may change it and the
+// frame around the client area, which arrives as the fixed frame. The
+// headless backend leaves both alone; the desktop backend changes them for a
+// window that covers the screen.
+void PlaceWindow(HWND window, RECT* outer, core::FrameInsets* frame);
 void WindowShown(HWND window, bool shown);
 void WindowGeometryChanged(HWND window);
 void MenuChanged(HMENU menu);

@@ -17,6 +17,18 @@ constexpr int kFrameLeft = 6;
 constexpr int kFrameRight = 6;
 constexpr int kFrameTop = 46;
 constexpr int kFrameBottom = 6;
+
+// The frame around a window's client area, as insets from its outer
+// rectangle. Every window has the fixed frame unless the backend's window
+// manager gives it another (backend::PlaceWindow).
+struct FrameInsets {
+    int left = kFrameLeft;
+    int top = kFrameTop;
+    int right = kFrameRight;
+    int bottom = kFrameBottom;
+
+    bool operator==(const FrameInsets&) const = default;
+};
 // Where a window created at CW_USEDEFAULT is placed.
 constexpr int kDefaultWindowX = 100;
 constexpr int kDefaultWindowY = 100;
@@ -42,6 +54,7 @@ struct Framebuffer {
 struct WindowInfo {
     std::string caption;
     RECT rect{};          // outer rectangle, screen coordinates
+    FrameInsets frame;    // where the client area lies inside it
     bool visible = false;
     bool alive = false;   // false once destroyed
     HMENU menuBar = nullptr;
@@ -58,6 +71,13 @@ void WindowMovedByUser(HWND window, int x, int y);
 // The user dragged the window's border: the outer size changes as the
 // system would change it, with WM_SIZE sent to the window.
 void WindowResizedByUser(HWND window, int width, int height);
+// The real window was destroyed by someone else (another program, the
+// window manager). The window is destroyed as DestroyWindow would, with
+// WM_DESTROY, as soon as no modal dialog or popup of ours is open.
+void WindowDestroyedOutside(HWND window);
+// Paints the window at once if part of it waits to be painted, as
+// UpdateWindow does.
+void PaintNow(HWND window);
 
 // ------------------------------------------------------------------ menus
 

@@ -26,9 +26,10 @@ void SetKey(int key, bool down) {
 }
 
 POINT ClientOrigin(HWND window) {
-    RECT rect{};
-    if (window == core::state::DesktopHandle() || !GetWindowRect(window, &rect)) return POINT{0, 0};
-    return POINT{rect.left + core::kFrameLeft, rect.top + core::kFrameTop};
+    const core::state::Window* record = core::state::FindLiveWindow(window);
+    if (record == nullptr) return POINT{0, 0};
+    const RECT& rect = record->info.rect;
+    return POINT{rect.left + record->info.frame.left, rect.top + record->info.frame.top};
 }
 
 WPARAM MouseKeys() {

@@ -89,8 +89,27 @@ bool TakeTimer(MSG* message) {
     return false;
 }
 
+// A window whose real window is gone goes too, as soon as no modal loop of
+// ours runs: its WM_DESTROY then ends the program as a close would.
+bool DestructionPending() {
+    if (modalDepth > 0) return false;
+    for (const auto& window : core::state::AllWindows()) {
+        if (window->info.alive && window->destroyedOutside) return true;
+    }
+    return false;
+}
+
+void DestroyWindowsGoneOutside() {
+    // By index: WM_DESTROY may create windows of its own.
+    const auto& windows = core::state::AllWindows();
+    for (std::size_t i = 0; DestructionPending() && i < windows.size(); ++i) {
+        if (windows[i]->info.alive && windows[i]->destroyedOutside) core::state::DestroyWindowNow(*windows[i]);
+    }
+}
+
 // The next message, or false when nothing waits. WM_QUIT means the loop ends.
 bool NextMessage(MSG* message) {
+    DestroyWindowsGoneOutside();
     if (TakePosted(message)) return true;
     if (quitPending) {
         *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0, GetTickCount(), core::CursorPos()};
@@ -150,6 +169,7 @@ void LeaveModal() {
 }
 
 bool HasPendingWork() {
+    if (DestructionPending()) return true;
     const bool modal = modalDepth > 0;
     for (const MSG& message : posted) {
         if (!modal || (!IsMouseInput(message.message) && !WaitsForModalEnd(message.message))) return true;

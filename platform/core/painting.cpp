@@ -104,6 +104,11 @@ void DeleteFramebufferDC(HDC handle) {
 
 int LastStretchMode() { return lastStretchMode; }
 
+void PaintNow(HWND handle) {
+    const state::Window* window = state::FindLiveWindow(handle);
+    if (window != nullptr && state::NeedsPaint(*window)) SendMessageA(handle, WM_PAINT, 0, 0);
+}
+
 bool PendingUpdate(HWND handle, RECT* update, bool* erase) {
     const state::Window* window = state::FindLiveWindow(handle);
     if (window == nullptr || IsEmpty(window->update)) return false;

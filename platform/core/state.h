@@ -26,6 +26,7 @@ struct Window {
     Framebuffer framebuffer;
     RECT update{};            // bounding box of the update region, client coordinates
     bool updateErase = false;
+    bool destroyedOutside = false;  // to be destroyed when no modal loop runs
 };
 
 struct Menu {

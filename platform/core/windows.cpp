@@ -46,8 +46,12 @@ const WindowClass* FindClass(LPCSTR name) {
 int Width(const RECT& rect) { return rect.right - rect.left; }
 int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
-int ClientWidth(const RECT& outer) { return std::max(0, Width(outer) - core::kFrameLeft - core::kFrameRight); }
-int ClientHeight(const RECT& outer) { return std::max(0, Height(outer) - core::kFrameTop - core::kFrameBottom); }
+int ClientWidth(const RECT& outer, const core::FrameInsets& frame) {
+    return std::max(0, Width(outer) - frame.left - frame.right);
+}
+int ClientHeight(const RECT& outer, const core::FrameInsets& frame) {
+    return std::max(0, Height(outer) - frame.top - frame.bottom);
+}
 
 void ResizeFramebuffer(core::Framebuffer& framebuffer, int width, int height) {
     if (framebuffer.width == width && framebuffer.height == height) return;
@@ -97,20 +101,24 @@ void SetVisible(Window& window, bool visible, bool notifyBackend) {
     if (notifyBackend) backend::WindowShown(HandleOf(window), visible);
 }
 
-void ApplyWindowRect(Window& window, const RECT& rect, Redraw redraw) {
+void ApplyWindowRect(Window& window, const RECT& requested, Redraw redraw) {
+    RECT rect = requested;
+    core::FrameInsets frame;
+    backend::PlaceWindow(HandleOf(window), &rect, &frame);
     const RECT old = window.info.rect;
     const bool moved = rect.left != old.left || rect.top != old.top;
-    const bool widthChanged = Width(rect) != Width(old);
-    const bool heightChanged = Height(rect) != Height(old);
-    const bool resized = widthChanged || heightChanged;
-    if (!moved && !resized) return;
-
     const int oldWidth = window.framebuffer.width;
     const int oldHeight = window.framebuffer.height;
+    const int width = ClientWidth(rect, frame);
+    const int height = ClientHeight(rect, frame);
+    const bool widthChanged = width != oldWidth || Width(rect) != Width(old);
+    const bool heightChanged = height != oldHeight || Height(rect) != Height(old);
+    const bool resized = widthChanged || heightChanged;
+    if (!moved && !resized && frame == window.info.frame) return;
+
     window.info.rect = rect;
+    window.info.frame = frame;
     if (resized) {
-        const int width = ClientWidth(rect);
-        const int height = ClientHeight(rect);
         ResizeFramebuffer(window.framebuffer, width, height);
         // What was waiting to be painted stays inside the new client area.
         RECT& update = window.update;
@@ -196,6 +204,13 @@ void WindowResizedByUser(HWND handle, int width, int height) {
     SetWindowPos(handle, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+void WindowDestroyedOutside(HWND handle) {
+    Window* window = state::FindLiveWindow(handle);
+    if (window == nullptr) return;
+    window->destroyedOutside = true;
+    backend::Wake();
+}
+
 }  // namespace core
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
@@ -240,7 +255,8 @@ HWND CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowName, DWO
     window.info.alive = true;
     window.info.menuBar = menu;
     window.info.icon = windowClass->icon;
-    ResizeFramebuffer(window.framebuffer, ClientWidth(window.info.rect), ClientHeight(window.info.rect));
+    ResizeFramebuffer(window.framebuffer, ClientWidth(window.info.rect, window.info.frame),
+                      ClientHeight(window.info.rect, window.info.frame));
     windows.push_back(std::move(record));
     const HWND handle = core::state::HandleOf(window);
     const bool first = mainWindow == nullptr;

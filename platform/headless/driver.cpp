@@ -66,6 +66,7 @@ void Wake() {}
 
 // There is no screen to mirror: the core's model is all there is.
 void WindowCreated(HWND) {}
+void PlaceWindow(HWND, RECT*, core::FrameInsets*) {}
 void WindowShown(HWND, bool) {}
 void WindowGeometryChanged(HWND) {}
 void MenuChanged(HMENU) {}

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,15 +58,17 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     }
 }
 
-// Keys reach the key-state table from every window of ours, dialogs and
-// popups included, since the editor polls keys inside its modal loops too.
-// Only the event the window itself receives is counted, not the copies that
-// travel on to its widgets.
+// Keys reach the key-state table only from the editor's main window and its
+// menus. What is typed into a dialog stays there: Ctrl+V in the colour
+// chooser's text field pastes text, not a palette entry, even though the
+// editor polls its shortcuts inside the dialog's loop. Only the event the
+// window itself receives is counted, not the copies that travel on to its
+// widgets.
 class KeyStateFeeder : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-            watched->isWindowType()) {
+            watched->isWindowType() && qtbackend::KeysReachEditor(static_cast<QWindow*>(watched))) {
             auto* key = static_cast<QKeyEvent*>(event);
             // A held key repeats as release and press; it stays down throughout.
             if (event->type() == QEvent::KeyRelease && key->isAutoRepeat()) {
@@ -120,9 +123,16 @@ void StartApplication(int argc, char** argv) {
     application->setQuitOnLastWindowClosed(false);
     application->setWindowIcon(ProgramIcon());
     application->installEventFilter(new KeyStateFeeder);
-    // Keys held while the editor loses the keyboard would stay down forever.
+    // Keys held while the editor loses the keyboard, to another program or
+    // to one of its dialogs, would stay down forever: their release goes
+    // elsewhere.
     QObject::connect(application, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) {
+            core::ReleaseAllKeys();
+        }
+    });
+    QObject::connect(application, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
+        if (!qtbackend::KeysReachEditor(window)) {
             core::ReleaseAllKeys();
         }
     });

@@ -9,6 +9,7 @@
 #include "platform/core/core.h"
 
 class QWidget;
+class QWindow;
 class QMenuBar;
 
 namespace qtbackend {
@@ -45,10 +46,16 @@ QWidget* TopLevelFor(HWND window);
 // shown, otherwise none.
 QWidget* DialogParentFor(HWND owner);
 
+// Keys reach the editor only from its main window and the menus that belong
+// to it (menu bar popups, the entry popup): never from a dialog.
+bool KeysReachEditor(const QWindow* window);
+
 // Builds the menu bar's mirror when the window is created.
 void AttachMenuBar(HMENU menu, QMenuBar* bar, HWND owner);
 // The menu bar's layout may have changed (its height); the window follows.
 void MenuBarChanged(HWND owner);
+// One of the editor's menus (a menu bar popup or the entry popup).
+bool IsEditorMenu(const QWidget* widget);
 
 // The virtual key of a key event, or 0 for keys the editor never reads.
 int VirtualKeyOf(int qtKey, quint32 nativeScanCode, quint32 nativeVirtualKey);

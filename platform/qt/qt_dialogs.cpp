@@ -42,6 +42,23 @@ QString NameFilter(const FileFilter& filter, bool openDialog) {
     return label + " (" + patterns.join(' ') + ")";
 }
 
+// Qt hands file names back as text, decoded from the file system's bytes; a
+// name that is not UTF-8 comes back with its odd bytes replaced, and the
+// bytes it would be encoded into again name another file. Such a name is
+// kept only when a file of exactly those bytes is there already (a name that
+// really holds the replacement character).
+bool KeptByteForByte(const QString& chosen, const QByteArray& bytes) {
+    if (QFile::decodeName(bytes) != chosen) {
+        return false;
+    }
+    return !chosen.contains(QChar::ReplacementCharacter) || QFileInfo::exists(chosen);
+}
+
+const char kNameNotKept[] =
+    "The name of the chosen file, or of a folder on its path, is not valid UTF-8, so it cannot be used "
+    "exactly as it stands; nothing was opened or written.\r\n\r\n"
+    "Rename the file or folder, or choose another name.";
+
 BOOL RunFileDialog(OPENFILENAMEA* record, bool save) {
     if (!record) {
         return FALSE;
@@ -98,7 +115,12 @@ BOOL RunFileDialog(OPENFILENAMEA* record, bool save) {
     if (filter >= 0) {
         record->nFilterIndex = static_cast<DWORD>(filter + 1);
     }
-    return StoreChosenPath(*record, QFile::encodeName(chosen.first()).toStdString());
+    const QByteArray bytes = QFile::encodeName(chosen.first());
+    if (!KeptByteForByte(chosen.first(), bytes)) {
+        backend::MessageBox(record->hwndOwner, kNameNotKept, "Error", MB_OK);
+        return FALSE;
+    }
+    return StoreChosenPath(*record, bytes.toStdString());
 }
 
 QMessageBox::Icon IconOf(UINT type) {

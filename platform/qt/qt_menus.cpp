@@ -91,6 +91,7 @@ SpacerStyle* spacerStyle = nullptr;
 int trackingPopups = 0;
 
 const char kMenuProperty[] = "k2palMenu";
+const char kEditorMenuName[] = "k2palMenu";
 const char kIdProperty[] = "k2palCommand";
 const char kSpacerWidthProperty[] = "k2palSpacerWidth";
 
@@ -124,6 +125,7 @@ QMenu* EnsureMenu(HMENU handle, HWND owner, QWidget* parent) {
     }
     Mirror mirror;
     mirror.menu = new QMenu(parent);  // lives until the process ends
+    mirror.menu->setObjectName(kEditorMenuName);
     mirror.owner = owner;
     mirrors[handle] = mirror;
     Sync(handle);
@@ -237,6 +239,10 @@ void Sync(HMENU handle) {
 }
 
 }  // namespace
+
+bool IsEditorMenu(const QWidget* widget) {
+    return qobject_cast<const QMenu*>(widget) && widget->objectName() == QLatin1String(kEditorMenuName);
+}
 
 void AttachMenuBar(HMENU handle, QMenuBar* bar, HWND owner) {
     if (!spacerStyle) {

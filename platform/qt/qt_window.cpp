@@ -3,8 +3,10 @@
 // to the core in screen coordinates, and the window's place is kept equal to
 // the core's rectangle, so that GetCursorPos and ScreenToClient agree with
 // what the user sees.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <deque>
 #include <unordered_map>
+#include <xcb/xcb.h>
 
 #include "platform/core/backend.h"
 #include "platform/core/core.h"
@@ -179,14 +182,22 @@ private:
     bool buttonsHeld_ = false;
 };
 
-constexpr Qt::WindowFlags kNormalFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                          Qt::WindowCloseButtonHint;
-constexpr Qt::WindowFlags kCoverFlags = Qt::Window | Qt::FramelessWindowHint;
+
+bool CoversScreen(const RECT& rect, QSize desktop) {
+    return rect.left <= 0 && rect.top <= 0 && rect.right >= desktop.width() && rect.bottom >= desktop.height();
+}
+
+QRect ScreenArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(QPoint(0, 0), DesktopSize());
+}
 
 class TopWindow : public QWidget {
 public:
-    explicit TopWindow(HWND window) : QWidget(nullptr, kNormalFlags), window_(window) {
+    explicit TopWindow(HWND window) : QWidget(nullptr, kWindowFlags), window_(window) {
         setObjectName("k2palWindow");
         bar_ = new QMenuBar(this);
         bar_->setNativeMenuBar(false);
@@ -200,45 +211,35 @@ public:
         }
     }
 
-    void Present(const RECT& painted) { view_->TakePainted(painted); }
+    void Present(const RECT& painted) {
+        if (!gone_) {
+            view_->TakePainted(painted);
+        }
+    }
+
+    // The menu bar's height in a window of this width.
+    int BarHeightFor(int width) {
+        bar_->resize(width, std::max(bar_->height(), 1));
+        const int height = bar_->heightForWidth(width);
+        return height > 0 ? height : bar_->sizeHint().height();
+    }
 
     // Puts the real window where the core's record says, at its size, shown
     // or hidden as recorded.
     void FollowCore() {
         const core::WindowInfo* info = core::GetWindowInfo(window_);
+        if (gone_) {
+            return;
+        }
         if (!info || !info->alive) {
             hide();
             return;
         }
         view_->FollowFramebufferSize();
-        const RECT rect = info->rect;
-        const QSize desktop = DesktopSize();
-        const bool cover = rect.left <= 0 && rect.top <= 0 && rect.right >= desktop.width() &&
-                           rect.bottom >= desktop.height();
-        if (cover != covering_) {
-            covering_ = cover;
-            setWindowFlags(cover ? kCoverFlags : kNormalFlags);  // hides the window
-        }
-        const QPoint coreClient(rect.left + core::kFrameLeft, rect.top + core::kFrameTop);
-        if (cover) {
-            // The help overlay: the window covers the screen, without a
-            // frame; the core's client area reaches past its edges.
-            QScreen* screen = QGuiApplication::primaryScreen();
-            const QRect area = screen ? screen->geometry() : QRect(QPoint(0, 0), desktop);
-            const int barHeight = LayOut(area.width(), area.height());
-            setGeometry(area);
-            view_->SetImageOffset(coreClient - (area.topLeft() + QPoint(0, barHeight)));
+        if (CoversScreen(info->rect, DesktopSize())) {
+            Cover();
         } else {
-            const int width = std::max(1, int(rect.right - rect.left) - core::kFrameLeft - core::kFrameRight);
-            const int height = std::max(1, int(rect.bottom - rect.top) - core::kFrameTop - core::kFrameBottom);
-            const int barHeight = LayOut(width, -height);
-            view_->SetImageOffset(QPoint(0, 0));
-            const QPoint target = coreClient - QPoint(0, barHeight);
-            if (!placed_ || geometry().topLeft() != target) {
-                placed_ = true;
-                requests_.push_back({target, clock_.elapsed()});
-                setGeometry(QRect(target, size()));
-            }
+            Uncover(info->rect);
         }
         if (info->visible && !isVisible()) {
             show();
@@ -247,6 +248,24 @@ public:
         } else if (!info->visible && isVisible()) {
             hide();
         }
+    }
+
+    // This window's X window was destroyed by someone else.
+    bool IsNativeWindow(WId id) const { return testAttribute(Qt::WA_WState_Created) && internalWinId() == id; }
+    bool Gone() const { return gone_; }
+    void DestroyedOutside() {
+        gone_ = true;
+        // Our dialogs and popups lose their owner: they end as if cancelled,
+        // so that the editor's loops unwind to where the window can go.
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) {
+                dialog->reject();
+            }
+        }
+        core::WindowDestroyedOutside(window_);
     }
 
 protected:
@@ -265,15 +284,48 @@ protected:
     }
 
 private:
+    // The help overlay: full screen in the window manager's sense, the menu
+    // bar at the top and the client area below it. The core's record was
+    // given this shape by PlaceWindow, so the framebuffer's top-left pixel
+    // is the client area's.
+    void Cover() {
+        const QRect area = ScreenArea();
+        LayOut(area.width(), area.height());
+        view_->SetImageOffset(QPoint(0, 0));
+        if (!covering_) {
+            covering_ = true;
+            setWindowState(windowState() | Qt::WindowFullScreen);
+        }
+        setGeometry(area);
+    }
+
+    // The window at the core's place: its client area exactly where the
+    // core has it, the menu bar above.
+    void Uncover(const RECT& rect) {
+        const core::WindowInfo* info = core::GetWindowInfo(window_);
+        const core::FrameInsets frame = info ? info->frame : core::FrameInsets{};
+        if (covering_) {
+            covering_ = false;
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
+            placed_ = false;
+        }
+        const int width = std::max(1, int(rect.right - rect.left) - frame.left - frame.right);
+        const int height = std::max(1, int(rect.bottom - rect.top) - frame.top - frame.bottom);
+        const int barHeight = LayOut(width, -height);
+        view_->SetImageOffset(QPoint(0, 0));
+        const QPoint target = QPoint(rect.left + frame.left, rect.top + frame.top) - QPoint(0, barHeight);
+        if (!placed_ || geometry().topLeft() != target) {
+            placed_ = true;
+            requests_.push_back({target, clock_.elapsed()});
+            setGeometry(QRect(target, size()));
+        }
+    }
+
     // Lays out the menu bar and the client widget in a window of this width.
     // A positive height is the whole window's, a negative one the client
     // area's. Returns the menu bar's height.
     int LayOut(int width, int height) {
-        bar_->resize(width, std::max(bar_->height(), 1));
-        int barHeight = bar_->heightForWidth(width);
-        if (barHeight <= 0) {
-            barHeight = bar_->sizeHint().height();
-        }
+        const int barHeight = BarHeightFor(width);
         const int clientHeight = height < 0 ? -height : std::max(1, height - barHeight);
         setFixedSize(width, barHeight + clientHeight);
         bar_->setGeometry(0, 0, width, barHeight);
@@ -285,7 +337,7 @@ private:
     // the core follows. Moves we asked for ourselves arrive late while the
     // editor drags the window, so they are recognised and skipped.
     void ReportUserMove() {
-        if (covering_ || !isVisible() || view_->ButtonsHeld()) {
+        if (gone_ || covering_ || !isVisible() || view_->ButtonsHeld()) {
             return;
         }
         const qint64 now = clock_.elapsed();
@@ -302,8 +354,8 @@ private:
         if (!info) {
             return;
         }
-        const int x = at.x() + view_->x() - core::kFrameLeft;
-        const int y = at.y() + view_->y() - core::kFrameTop;
+        const int x = at.x() + view_->x() - info->frame.left;
+        const int y = at.y() + view_->y() - info->frame.top;
         if (x != info->rect.left || y != info->rect.top) {
             core::WindowMovedByUser(window_, x, y);
         }
@@ -319,6 +371,7 @@ private:
     ClientView* view_;
     bool covering_ = false;
     bool placed_ = false;
+    bool gone_ = false;
     std::deque<Request> requests_;
     QElapsedTimer clock_;
 };
@@ -362,13 +415,57 @@ void Fade(QWidget* widget, double from, double to, DWORD milliseconds) {
     SetOpacity(widget, to);
 }
 
+// On X11 another program (or the window manager) can destroy our window
+// outright; Qt carries on without it, so we watch for that ourselves.
+class OutsideDestructionWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY) {
+            return false;
+        }
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        for (auto& [handle, top] : windows) {
+            // The id is still the widget's own: Qt did not destroy it itself.
+            if (!top->Gone() && top->IsNativeWindow(static_cast<WId>(destroyed->window))) {
+                top->DestroyedOutside();
+            }
+        }
+        return false;
+    }
+};
+
+void WatchForOutsideDestruction() {
+    static bool installed = false;
+    if (!installed && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        installed = true;
+        QCoreApplication::instance()->installNativeEventFilter(new OutsideDestructionWatch);  // lives until the end
+    }
+}
+
 }  // namespace
 
 QWidget* TopLevelFor(HWND window) { return Find(window); }
 
 QWidget* DialogParentFor(HWND owner) {
     TopWindow* window = Find(owner);
-    return window && window->isVisible() ? window : nullptr;
+    return window && !window->Gone() && window->isVisible() ? window : nullptr;
+}
+
+bool KeysReachEditor(const QWindow* window) {
+    if (!window) {
+        return false;
+    }
+    const TopWindow* main = Find(core::MainWindow());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window) {
+            return (main && widget == main) || IsEditorMenu(widget);
+        }
+    }
+    return false;
 }
 
 void MenuBarChanged(HWND owner) {
@@ -385,9 +482,26 @@ void WindowCreated(HWND window) {
     if (qtbackend::Find(window)) {
         return;
     }
+    qtbackend::WatchForOutsideDestruction();
     auto* top = new qtbackend::TopWindow(window);  // lives until the process ends
     qtbackend::windows[window] = top;
     top->FollowCore();
+}
+
+void PlaceWindow(HWND window, RECT* outer, core::FrameInsets* frame) {
+    // A window asked to cover the screen is shown full screen, the menu bar
+    // at the top. Its client area starts below the menu bar and reaches as
+    // far past the screen's bottom edge, so that the area from the client's
+    // top-left corner to its bottom-right corner taken as a screen point is
+    // exactly the part of the screen below the menu bar.
+    qtbackend::TopWindow* top = qtbackend::Find(window);
+    if (!top || !qtbackend::CoversScreen(*outer, qtbackend::DesktopSize())) {
+        return;
+    }
+    const QRect area = qtbackend::ScreenArea();
+    const int bar = top->BarHeightFor(area.width());
+    *outer = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height() + bar};
+    *frame = core::FrameInsets{0, bar, 0, 0};
 }
 
 void WindowShown(HWND window, bool) {
@@ -423,6 +537,9 @@ BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags) {
         top->hide();
         qtbackend::SetOpacity(top, 1.0);
     } else {
+        // The window fades in with what it is about to show, as the system
+        // has the window draw itself before the fade.
+        core::PaintNow(window);
         qtbackend::SetOpacity(top, 0.0);
         top->FollowCore();
         top->show();

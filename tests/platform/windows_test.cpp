@@ -278,4 +278,43 @@ TEST_F(WindowTest, FadesHideAndShowTheWindow) {
     EXPECT_TRUE(erase);
 }
 
+// A window whose real window another program destroyed goes as DestroyWindow
+// would, but only once no modal dialog of ours is open: the dialog's caller
+// finishes first.
+TEST_F(WindowTest, WindowDestroyedOutsideGoesWhenNoModalLoopRuns) {
+    RegisterRecordingClass("K2Gone");
+    HWND window = MakeWindow("K2Gone");
+    handler = [](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_DESTROY) PostQuitMessage(0);
+        return false;
+    };
+    core::PumpModal();
+    received.clear();
+
+    core::EnterModal();
+    core::WindowDestroyedOutside(window);
+    core::PumpModal();
+    EXPECT_EQ(Count(WM_DESTROY), 0);
+    EXPECT_TRUE(core::GetWindowInfo(window)->alive);
+    core::LeaveModal();
+
+    EXPECT_TRUE(core::HasPendingWork());
+    MSG message{};
+    EXPECT_FALSE(GetMessageA(&message, nullptr, 0, 0));  // WM_DESTROY posted the quit
+    EXPECT_EQ(Count(WM_DESTROY), 1);
+    EXPECT_EQ(Count(WM_CLOSE), 0);  // nobody is asked: the window is gone already
+    EXPECT_FALSE(core::GetWindowInfo(window)->alive);
+    EXPECT_FALSE(core::HasPendingWork());
+}
+
+TEST_F(WindowTest, PaintNowPaintsOnlyWhatWaits) {
+    RegisterRecordingClass("K2PaintNow");
+    HWND window = MakeWindow("K2PaintNow");  // shown: a whole paint waits
+    core::PaintNow(window);
+    EXPECT_EQ(Count(WM_PAINT), 1);
+    EXPECT_FALSE(core::PendingUpdate(window, nullptr, nullptr));
+    core::PaintNow(window);
+    EXPECT_EQ(Count(WM_PAINT), 1);
+}
+
 }  // namespace
