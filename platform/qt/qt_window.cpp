@@ -292,11 +292,12 @@ private:
         const QRect area = ScreenArea();
         LayOut(area.width(), area.height());
         view_->SetImageOffset(QPoint(0, 0));
-        if (!covering_) {
-            covering_ = true;
+        covering_ = true;
+        // Moving or resizing a window ends its full-screen state, so the
+        // state comes last and the window manager places the window.
+        if (!isFullScreen()) {
             setWindowState(windowState() | Qt::WindowFullScreen);
         }
-        setGeometry(area);
     }
 
     // The window at the core's place: its client area exactly where the

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -26,11 +28,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "app/entry.h"
+#include "app/help_overlay.h"
 #include "platform/core/core.h"
 #include "platform/qt/qt_application.h"
 
@@ -48,12 +52,23 @@ int attempts = 0;
 constexpr int kPollMilliseconds = 20;
 constexpr int kAttemptsPerStep = 400;  // 8 s
 
+// A file whose name is not UTF-8 (the byte 0xE9, Latin-1's e acute). Qt
+// cannot name it, so it is removed by its bytes.
+const char kNotUtf8Name[] = "caf\xE9.ppl";
+QByteArray NotUtf8Bytes() { return QFile::encodeName(scratch->path()) + "/" + kNotUtf8Name; }
+QString NotUtf8Path() { return QFile::decodeName(NotUtf8Bytes()); }
+
+void RemoveScratch() {
+    ::unlink(NotUtf8Bytes().constData());
+    scratch->remove();
+}
+
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "qt smoke test, step \"%s\": %s\n", current < steps.size() ? steps[current].name : "end",
                  what.c_str());
     std::fflush(stderr);
     if (scratch) {
-        scratch->remove();
+        RemoveScratch();
     }
     _exit(1);
 }
@@ -126,12 +141,22 @@ void Click(QPoint client, Qt::MouseButton button) {
     SendMouse(Client(), QEvent::MouseButtonRelease, client, button, Qt::NoButton);
 }
 
-// Keys go to the window, where the program's key-state feeder sees them.
-void SendKey(QEvent::Type type, int key, quint32 nativeVirtualKey = 0) {
+// Keys go to a window (the editor's unless told), where the program's
+// key-state feeder sees them, as the system delivers them.
+void SendKey(QEvent::Type type, int key, quint32 nativeVirtualKey = 0, QWindow* to = nullptr) {
     QKeyEvent event(type, key, Qt::NoModifier, 0, nativeVirtualKey, 0);
-    QGuiApplication::sendEvent(TopWindow()->windowHandle(), &event);
+    QGuiApplication::sendEvent(to ? to : TopWindow()->windowHandle(), &event);
 }
 constexpr quint32 kLeftControlKeysym = 0xFFE3;
+
+// Ctrl+V and Ctrl+Z typed into a window, Control held down afterwards.
+void TypePasteAndUndo(QWindow* to) {
+    SendKey(QEvent::KeyPress, Qt::Key_Control, kLeftControlKeysym, to);
+    for (int key : {Qt::Key_V, Qt::Key_Z}) {
+        SendKey(QEvent::KeyPress, key, 0, to);
+        SendKey(QEvent::KeyRelease, key, 0, to);
+    }
+}
 
 QRgb FramebufferPixel(QPoint client) {
     const core::Framebuffer* framebuffer = core::GetFramebuffer(core::MainWindow());
@@ -146,6 +171,26 @@ QByteArray ShownHash(const QRect& rect) {
 }
 
 QAction* EntryItem() { return Items(Bar()).value(5); }
+QAction* UndoItem() { return Items(Submenu(Bar(), 1)).value(0); }
+QAction* PeonsItem(int position) { return Items(Submenu(Submenu(Bar(), 2), 0)).value(position); }
+
+RECT CoreRect(bool client) {
+    RECT rect{};
+    if (client) {
+        GetClientRect(core::MainWindow(), &rect);
+    } else {
+        GetWindowRect(core::MainWindow(), &rect);
+    }
+    return rect;
+}
+bool RectIs(const RECT& rect, int left, int top, int right, int bottom) {
+    return rect.left == left && rect.top == top && rect.right == right && rect.bottom == bottom;
+}
+std::string Describe(const RECT& rect) {
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "-" + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+}
+
 
 // Where the core's rectangle puts the client area, and where it really is.
 QPoint CoreClientOrigin() {
@@ -160,6 +205,10 @@ QMenu* entryPopup = nullptr;
 QPoint originBeforeDrag;
 QPoint windowBeforeDrag;
 QPoint windowBeforeHelp;
+RECT coreRectBeforeHelp{};
+QByteArray viewInDialog;
+int pollsSinceTyping = 0;
+bool nameMessageSeen = false;
 QByteArray viewBeforeWheel;
 const QRect kViewRect(532, 10, 256, 512);
 bool saveDialogSeen = false;
@@ -265,6 +314,62 @@ void BuildSteps() {
         return entryPopup && Items(entryPopup)[2]->isEnabled() && EntryItem()->text() == "Entry 0&x01 (1)";
     }});
 
+    steps.push_back({"View>Peons>Rotate and Palette>Default: the peons move, one undo step", [] {
+        if (attempts == 0) {
+            PeonsItem(2)->trigger();
+            Items(Submenu(Bar(), 0))[2]->trigger();
+            return false;
+        }
+        return PeonsItem(2)->isChecked() && UndoItem()->text() == "&Undo (1)";
+    }});
+
+    // Entry 1 is copied: Ctrl+V in the editor would paste it over entry 0,
+    // Ctrl+Z would undo the step. Typed into the chooser, neither may act,
+    // while the timer keeps the peons moving.
+    steps.push_back({"Ctrl+V and Ctrl+Z typed into the colour chooser leave the palette alone", [] {
+        if (attempts == 0) {
+            Click(QPoint(20, 20), Qt::LeftButton);
+            pollsSinceTyping = -1;
+            return false;
+        }
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            Expect(pollsSinceTyping < 0, "the colour chooser closed by itself");
+            return false;
+        }
+        if (pollsSinceTyping < 0) {
+            QLineEdit* hex = nullptr;
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                if (edit->text().startsWith('#')) {
+                    hex = edit;
+                }
+            }
+            Expect(hex != nullptr, "the chooser has no hex field");
+            hex->setFocus();
+            viewInDialog = ShownHash(kViewRect);
+            TypePasteAndUndo(dialog->windowHandle());
+            pollsSinceTyping = 0;
+            return false;
+        }
+        ++pollsSinceTyping;
+        Expect(FramebufferPixel(QPoint(20, 20)) == swatchColor, "entry 0 changed while the chooser was open");
+        Expect(UndoItem()->text() == "&Undo (1)", "the Oops menu reads " + Str(UndoItem()->text()));
+        if (pollsSinceTyping < 10 || ShownHash(kViewRect) == viewInDialog) {
+            return false;  // some ticks pass, and the peons go on moving
+        }
+        SendKey(QEvent::KeyRelease, Qt::Key_Control, kLeftControlKeysym, dialog->windowHandle());
+        dialog->reject();
+        pollsSinceTyping = 0;
+        return true;
+    }});
+
+    steps.push_back({"the presses made in the chooser are not acted on after it closes", [] {
+        Expect(QApplication::activeModalWidget() == nullptr, "a dialog is still open");
+        Expect(FramebufferPixel(QPoint(20, 20)) == swatchColor, "entry 0 changed after the chooser closed");
+        Expect(UndoItem()->text() == "&Undo (1)", "the Oops menu reads " + Str(UndoItem()->text()));
+        return ++pollsSinceTyping >= 10;
+    }});
+
     steps.push_back({"Ctrl+P freezes the peons", [] {
         if (attempts == 0) {
             SendKey(QEvent::KeyPress, Qt::Key_Control, kLeftControlKeysym);
@@ -278,6 +383,31 @@ void BuildSteps() {
         }
         SendKey(QEvent::KeyRelease, Qt::Key_Control, kLeftControlKeysym);
         return true;
+    }});
+
+    // The entry popup counts as the main window: its keys reach the editor.
+    steps.push_back({"Ctrl+P typed while the entry popup is open resumes the peons", [] {
+        static bool typed = false;
+        if (attempts == 0) {
+            Click(QPoint(60, 20), Qt::RightButton);
+            return false;
+        }
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup && !typed) {
+            SendKey(QEvent::KeyPress, Qt::Key_Control, kLeftControlKeysym, popup->windowHandle());
+            SendKey(QEvent::KeyPress, Qt::Key_P, 0, popup->windowHandle());
+            SendKey(QEvent::KeyRelease, Qt::Key_P, 0, popup->windowHandle());
+            typed = true;
+            return false;
+        }
+        if (popup) {
+            if (PeonsItem(2)->isChecked()) {
+                SendKey(QEvent::KeyRelease, Qt::Key_Control, kLeftControlKeysym, popup->windowHandle());
+                popup->close();
+            }
+            return false;
+        }
+        return typed && PeonsItem(2)->isChecked();
     }});
 
     steps.push_back({"a wheel notch over the view zooms it", [] {
@@ -350,6 +480,7 @@ void BuildSteps() {
     steps.push_back({"Ctrl+F1 shows help over the whole screen", [] {
         if (attempts == 0) {
             windowBeforeHelp = TopWindow()->geometry().topLeft();
+            coreRectBeforeHelp = CoreRect(false);
             SendKey(QEvent::KeyPress, Qt::Key_Control, kLeftControlKeysym);
             SendKey(QEvent::KeyPress, Qt::Key_F1);
             SendKey(QEvent::KeyRelease, Qt::Key_F1);
@@ -360,7 +491,36 @@ void BuildSteps() {
             Items(Submenu(Bar(), 3))[0]->text() != "Dismiss &Help") {
             return false;
         }
+        // Below the menu bar the page and its black backdrop fill the
+        // screen: not a pixel of the window's grey background shows.
+        const QImage shown = Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb black = qRgb(0, 0, 0);
+        if (shown.pixel(shown.width() - 1, shown.height() - 1) != black) {
+            return false;  // not painted yet
+        }
         SendKey(QEvent::KeyRelease, Qt::Key_Control, kLeftControlKeysym);
+        Expect(TopWindow()->isFullScreen(), "the window is not full screen");
+        const int bar = Bar()->height();
+        Expect(Client()->geometry() == QRect(0, bar, screen.width(), screen.height() - bar),
+               "the client area does not fill the screen below the menu bar");
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                Expect(shown.pixel(x, y) != qRgb(0xF0, 0xF0, 0xF0),
+                       "background grey at " + std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+        for (QPoint corner : {QPoint(0, shown.height() - 1), QPoint(shown.width() - 1, 0)}) {
+            Expect(shown.pixel(corner) == black, "a corner of the help screen is not black");
+        }
+        // The geometry the editor is told: the window reaches as far past
+        // the screen's bottom as the menu bar is high, so that its help area
+        // is exactly what shows below the menu bar.
+        const int w = screen.width();
+        const int h = screen.height();
+        Expect(RectIs(CoreRect(false), 0, 0, w, h + bar), "window rectangle " + Describe(CoreRect(false)));
+        Expect(RectIs(CoreRect(true), 0, 0, w, h), "client rectangle " + Describe(CoreRect(true)));
+        Expect(helpArea.width == w && helpArea.height == h - bar,
+               "help area " + std::to_string(helpArea.width) + "x" + std::to_string(helpArea.height));
         Expect(!Items(Bar())[0]->isEnabled() && !Items(Bar())[1]->isEnabled() && !Items(Bar())[2]->isEnabled(),
                "Palette, Oops and View stay enabled in help mode");
         return true;
@@ -376,10 +536,62 @@ void BuildSteps() {
             return false;
         }
         SendKey(QEvent::KeyRelease, Qt::Key_Escape);
+        Expect(!TopWindow()->isFullScreen(), "the window stays full screen");
         Expect(Client()->mapToGlobal(QPoint(0, 0)) == CoreClientOrigin(), "the client area is not where the core has it");
+        const RECT& before = coreRectBeforeHelp;
+        Expect(RectIs(CoreRect(false), before.left, before.top, before.right, before.bottom),
+               "window rectangle " + Describe(CoreRect(false)) + ", before help " + Describe(before));
+        Expect(RectIs(CoreRect(true), 0, 0, 795, 535), "client rectangle " + Describe(CoreRect(true)));
         Expect(Items(Bar())[0]->isEnabled(), "Palette stays grayed after help");
         return true;
     }});
+
+    // Qt hands such a name back altered: opening it would open another
+    // file, saving over it would write another one.
+    for (const bool save : {false, true}) {
+        steps.push_back({save ? "Palette>Save over a file whose name is not UTF-8 is refused"
+                              : "Palette>Open of a file whose name is not UTF-8 is refused",
+                         [save] {
+            const QByteArray bytes = NotUtf8Bytes();
+            if (attempts == 0) {
+                nameMessageSeen = false;
+                FILE* file = std::fopen(bytes.constData(), "wb");
+                Expect(file != nullptr, "cannot make the fixture");
+                const std::string white(768, '\x3F');
+                std::fwrite(white.data(), 1, white.size(), file);
+                std::fclose(file);
+                Items(Submenu(Bar(), 0))[save ? 1 : 0]->trigger();
+                return false;
+            }
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->setDirectory(scratch->path());
+                dialog->selectFile(QFileInfo(NotUtf8Path()).fileName());
+                QMetaObject::invokeMethod(dialog, "accept");
+                return false;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Expect(box->windowTitle() == "Error", "message captioned " + Str(box->windowTitle()));
+                Expect(box->text().contains("not valid UTF-8"), "message " + Str(box->text()));
+                nameMessageSeen = true;
+                box->accept();
+                return false;
+            }
+            if (!nameMessageSeen) {
+                return false;
+            }
+            Expect(FramebufferPixel(QPoint(20, 20)) == swatchColor, "the palette changed");
+            // Neither a file of the name Qt handed back, nor a change to the
+            // file itself.
+            struct stat info{};
+            Expect(::stat(QFile::encodeName(NotUtf8Path()).constData(), &info) != 0, "a file of another name exists");
+            Expect(::stat(bytes.constData(), &info) == 0 && info.st_size == 768, "the file's size changed");
+            FILE* file = std::fopen(bytes.constData(), "rb");
+            Expect(file != nullptr && std::fgetc(file) == 0x3F, "the file's bytes changed");
+            std::fclose(file);
+            ::unlink(bytes.constData());
+            return true;
+        }});
+    }
 
     steps.push_back({"Palette>Exit ends the program", [] {
         if (attempts == 0) {
@@ -408,7 +620,7 @@ void AtExit(UINT exitCode) {
     if (current + 1 != steps.size()) {
         Fail("the program ended early, with code " + std::to_string(exitCode));
     }
-    scratch->remove();
+    RemoveScratch();
     std::fprintf(stderr, "qt smoke test: %zu steps passed, exit code %u\n", steps.size(), exitCode);
 }
 
