@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QWidget>
 #include <algorithm>
 #include <deque>
@@ -195,6 +196,27 @@ QRect ScreenArea() {
     return screen ? screen->geometry() : QRect(QPoint(0, 0), DesktopSize());
 }
 
+// Runs the events (user input waits) until the condition holds or the time
+// is up.
+template <typename Condition>
+void WaitUntil(Condition condition, int milliseconds) {
+    if (condition()) {
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (condition() || clock.elapsed() >= milliseconds) {
+            loop.quit();
+        }
+    });
+    poll.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 class TopWindow : public QWidget {
 public:
     explicit TopWindow(HWND window) : QWidget(nullptr, kWindowFlags), window_(window) {
@@ -242,12 +264,20 @@ public:
             Uncover(info->rect);
         }
         if (info->visible && !isVisible()) {
-            show();
-            raise();
-            activateWindow();
+            ShowNow();
         } else if (!info->visible && isVisible()) {
             hide();
         }
+    }
+
+    // Shows the window, activated, and waits (briefly) until it is on the
+    // screen, so that it can be made full screen.
+    void ShowNow() {
+        show();
+        raise();
+        activateWindow();
+        WaitUntil([this] { return windowHandle() && windowHandle()->isExposed(); }, 500);
+        RequestFullScreen();
     }
 
     // This window's X window was destroyed by someone else.
@@ -293,9 +323,18 @@ private:
         LayOut(area.width(), area.height());
         view_->SetImageOffset(QPoint(0, 0));
         covering_ = true;
-        // Moving or resizing a window ends its full-screen state, so the
-        // state comes last and the window manager places the window.
         if (!isFullScreen()) {
+            setGeometry(area);
+            RequestFullScreen();
+        }
+    }
+
+    // The full-screen state is asked of the window manager only while it
+    // manages the window: a hidden window's state is dropped when the window
+    // manager withdraws it, which may happen after the request. Moving or
+    // resizing a window ends the state, so nothing follows it.
+    void RequestFullScreen() {
+        if (covering_ && !isFullScreen() && isVisible() && windowHandle() && windowHandle()->isExposed()) {
             setWindowState(windowState() | Qt::WindowFullScreen);
         }
     }
@@ -543,9 +582,7 @@ BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags) {
         core::PaintNow(window);
         qtbackend::SetOpacity(top, 0.0);
         top->FollowCore();
-        top->show();
-        top->raise();
-        top->activateWindow();
+        top->ShowNow();
         qtbackend::Fade(top, 0.0, 1.0, milliseconds);
     }
     driver.EndAnimation();

@@ -22,6 +22,11 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/k2pal-x11-XXXXXX")
 openbox >/dev/null 2>&1 &
 wm=$!
+# The window manager is ready once it names itself on the root window.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
 failures=0
 pid=
 trap 'kill $wm 2>/dev/null; [ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
@@ -38,16 +43,23 @@ start() {
     "$k2pal" >"$work/k2pal.log" 2>&1 &
     pid=$!
     window=
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         window=$(xdotool search --onlyvisible --name '^Kestrane 2 Palette Editor$' 2>/dev/null | head -1)
         [ -n "$window" ] && break
         sleep 0.05
     done
     if [ -z "$window" ]; then
         fail "no window appeared"
+        kill "$pid"
+        wait "$pid" 2>/dev/null
+        pid=
         return 1
     fi
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    for _ in $(seq 20); do
+        xdotool windowactivate --sync "$window" >/dev/null 2>&1
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && break
+        sleep 0.1
+    done
     sleep 0.3
 }
 
