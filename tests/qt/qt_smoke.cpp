@@ -3,6 +3,7 @@
 // its modal loops), checks the real menu bar, window and dialogs, and ends
 // through Palette>Exit. Any failed check ends the process with code 1; the
 // test passes when the program ends with code 0 after the last step.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
@@ -563,27 +564,50 @@ void BuildSteps() {
                 Items(Submenu(Bar(), 0))[save ? 1 : 0]->trigger();
                 return false;
             }
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            static bool chosen = false;
+            if (attempts == 1) {
+                chosen = false;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog && !chosen) {
+                chosen = true;
                 dialog->setDirectory(scratch->path());
-                dialog->selectFile(QFileInfo(NotUtf8Path()).fileName());
-                QMetaObject::invokeMethod(dialog, "accept");
+                // The name as the dialog lists it; the save dialog's name
+                // field has the focus, so the name is typed there.
+                const QString listed = QFileInfo(NotUtf8Path()).fileName();
+                if (save) {
+                    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    Expect(name != nullptr, "the dialog has no name field");
+                    name->setText(listed);
+                } else {
+                    dialog->selectFile(listed);
+                }
+                // Queued: the dialog may ask before replacing what it lists.
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 return false;
             }
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (dialog) {
+                return false;
+            }
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->button(QMessageBox::Yes)) {
+                box->button(QMessageBox::Yes)->click();  // the file dialog's "replace it?"
+                return false;
+            }
+            if (box) {
                 Expect(box->windowTitle() == "Error", "message captioned " + Str(box->windowTitle()));
                 Expect(box->text().contains("not valid UTF-8"), "message " + Str(box->text()));
                 nameMessageSeen = true;
                 box->accept();
                 return false;
             }
+            struct stat info{};
+            Expect(::stat(QFile::encodeName(NotUtf8Path()).constData(), &info) != 0, "a file of another name exists");
             if (!nameMessageSeen) {
                 return false;
             }
             Expect(FramebufferPixel(QPoint(20, 20)) == swatchColor, "the palette changed");
-            // Neither a file of the name Qt handed back, nor a change to the
-            // file itself.
-            struct stat info{};
-            Expect(::stat(QFile::encodeName(NotUtf8Path()).constData(), &info) != 0, "a file of another name exists");
+            // No change to the file itself either.
             Expect(::stat(bytes.constData(), &info) == 0 && info.st_size == 768, "the file's size changed");
             FILE* file = std::fopen(bytes.constData(), "rb");
             Expect(file != nullptr && std::fgetc(file) == 0x3F, "the file's bytes changed");
