@@ -564,34 +564,42 @@ void BuildSteps() {
                 Items(Submenu(Bar(), 0))[save ? 1 : 0]->trigger();
                 return false;
             }
-            static bool chosen = false;
+            static bool accepting = false;
+            static int steadyPolls = 0;
             if (attempts == 1) {
-                chosen = false;
+                accepting = false;
+                steadyPolls = 0;
             }
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog && !chosen) {
-                chosen = true;
-                dialog->setDirectory(scratch->path());
-                // The name as the dialog lists it; the save dialog's name
-                // field has the focus, so the name is typed there.
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                // The name as the dialog lists it: chosen in the open dialog's
+                // list, typed into the save dialog's name field. The dialog
+                // may still put its initial name back while it reads the
+                // folder, so the choice has to stay a few polls.
                 const QString listed = QFileInfo(NotUtf8Path()).fileName();
-                if (save) {
-                    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                    Expect(name != nullptr, "the dialog has no name field");
-                    name->setText(listed);
-                } else {
-                    dialog->selectFile(listed);
+                if (!dialog->selectedFiles().value(0).endsWith("/" + listed)) {
+                    steadyPolls = 0;
+                    dialog->setDirectory(scratch->path());
+                    if (save) {
+                        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                        Expect(name != nullptr, "the dialog has no name field");
+                        name->clear();  // so that the dialog hears of the name again
+                        name->setText(listed);
+                    } else {
+                        dialog->selectFile(listed);
+                    }
+                } else if (++steadyPolls >= 3 && !accepting) {
+                    accepting = true;
+                    // Queued: the dialog may ask before replacing a file.
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 }
-                // Queued: the dialog may ask before replacing what it lists.
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-                return false;
-            }
-            if (dialog) {
                 return false;
             }
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box && box->button(QMessageBox::Yes)) {
-                box->button(QMessageBox::Yes)->click();  // the file dialog's "replace it?"
+            if (box && box->button(QMessageBox::No)) {
+                // The dialog asks to replace the file it named before the
+                // name was typed: not that one; type it again.
+                box->button(QMessageBox::No)->click();
+                accepting = false;
                 return false;
             }
             if (box) {
