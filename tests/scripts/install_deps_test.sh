@@ -41,8 +41,8 @@ exec env -i PATH="$PATH" LOG="$LOG" "$@"
 STUB
 chmod +x "$work/bin/"*
 
-build="cmake make g++ pkg-config git qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libpng-dev"
-test="libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool"
+build="cmake make g++ pkg-config git qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libpng-dev libxcb1-dev"
+test="libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils"
 windows="g++-mingw-w64-x86-64 wine wine64 xvfb xauth imagemagick"
 failures=0
 
@@ -92,10 +92,10 @@ install_line() {
 check "all present: nothing to do" 0 yes "$build $test" "" 0 ""
 check "root installs the missing packages of the default groups" 0 yes "$build" "" 0 \
     "apt-get[noninteractive] update -qq
-$(install_line libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool)"
+$(install_line libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils)"
 check "a group shared package is asked for once" 0 yes "$build" "test windows" 0 \
     "apt-get[noninteractive] update -qq
-$(install_line libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool g++-mingw-w64-x86-64 wine wine64)"
+$(install_line libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils g++-mingw-w64-x86-64 wine wine64)"
 check "only the named groups count" 0 yes "$build" "build bench" 0 \
     "apt-get[noninteractive] update -qq
 $(install_line libbenchmark-dev)"
