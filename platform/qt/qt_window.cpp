@@ -37,8 +37,10 @@ POINT ScreenPoint(const QPointF& global) {
     return POINT{p.x(), p.y()};
 }
 
-// The client area: the core's framebuffer, copied rectangle by rectangle as
-// the core presents what it painted.
+// The client area: the core's framebuffer itself, shown through a QImage
+// over the same memory (0x00RRGGBB is Format_RGB32's layout; the top byte is
+// not read), so presenting a painted rectangle copies nothing here: Qt draws
+// just that rectangle straight from the core's pixels.
 class ClientView : public QWidget {
 public:
     ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
@@ -48,30 +50,23 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
 
-    // Takes the whole framebuffer when its size changed, else nothing.
+    // Follows the framebuffer when its size or its memory changed.
     void FollowFramebufferSize() {
-        const core::Framebuffer* framebuffer = core::GetFramebuffer(window_);
-        if (framebuffer && (framebuffer->width != image_.width() || framebuffer->height != image_.height())) {
-            TakeAll(*framebuffer);
+        if (Bind()) {
+            update();
         }
     }
 
     void TakePainted(const RECT& painted) {
-        const core::Framebuffer* framebuffer = core::GetFramebuffer(window_);
-        if (!framebuffer) {
-            return;
-        }
-        if (framebuffer->width != image_.width() || framebuffer->height != image_.height()) {
-            TakeAll(*framebuffer);
+        if (Bind()) {
+            update();
             return;
         }
         const QRect rect = QRect(QPoint(painted.left, painted.top), QPoint(painted.right - 1, painted.bottom - 1)) &
                            image_.rect();
-        if (rect.isEmpty()) {
-            return;
+        if (!rect.isEmpty()) {
+            update(rect.translated(offset_));
         }
-        Copy(*framebuffer, rect);
-        update(rect.translated(offset_));
     }
 
     // Where framebuffer pixel (0, 0) stands in this widget: (0, 0) but while
@@ -111,6 +106,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
+        // image_ must never show memory the core has let go of since the
+        // last present; if the pixels moved, all of them are drawn again.
+        if (Bind()) {
+            update();
+        }
         QPainter painter(this);
         const QRect shown(offset_, image_.size());
         for (const QRect& rect : event->region()) {
@@ -154,26 +154,23 @@ private:
         }
     }
 
-    void TakeAll(const core::Framebuffer& framebuffer) {
-        image_ = QImage(std::max(framebuffer.width, 0), std::max(framebuffer.height, 0), QImage::Format_RGB32);
-        image_.fill(kBackground);
-        if (!image_.isNull()) {
-            Copy(framebuffer, image_.rect());
+    // Points image_ at the framebuffer's pixels; true when they moved or
+    // changed size (the help overlay), so that everything is drawn again.
+    bool Bind() {
+        const core::Framebuffer* framebuffer = core::GetFramebuffer(window_);
+        const bool whole = framebuffer && framebuffer->width > 0 && framebuffer->height > 0 &&
+                           framebuffer->pixels.size() >= static_cast<std::size_t>(framebuffer->width) *
+                                                             static_cast<std::size_t>(framebuffer->height);
+        const auto* pixels = whole ? reinterpret_cast<const uchar*>(framebuffer->pixels.data()) : nullptr;
+        if (pixels == image_.constBits() && (!whole || (framebuffer->width == image_.width() &&
+                                                        framebuffer->height == image_.height()))) {
+            return false;
         }
-        update();
-    }
-
-    void Copy(const core::Framebuffer& framebuffer, const QRect& rect) {
-        if (framebuffer.pixels.size() < static_cast<std::size_t>(framebuffer.width) * framebuffer.height) {
-            return;
-        }
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const DWORD* from = framebuffer.pixels.data() + static_cast<std::size_t>(y) * framebuffer.width;
-            auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            for (int x = rect.left(); x <= rect.right(); ++x) {
-                to[x] = 0xFF000000u | from[x];
-            }
-        }
+        // A QImage made over const memory never writes to it nor copies it.
+        image_ = whole ? QImage(pixels, framebuffer->width, framebuffer->height, framebuffer->width * 4,
+                                QImage::Format_RGB32)
+                       : QImage();
+        return true;
     }
 
     HWND window_;
