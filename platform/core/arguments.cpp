@@ -3,12 +3,11 @@
 // arguments come back to the very same bytes through NarrowArgument.
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/core/start_arguments.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -19,21 +18,6 @@ std::u16string commandLine;
 bool commandLineBuilt = false;
 
 constexpr char16_t kQuotedQuote = 0xDC22;  // a '"' inside argv[0]; see core.h
-
-// Without SetProcessArguments, the arguments the process was started with.
-std::vector<std::string> StartArguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start < all.size()) {
-        const std::size_t end = all.find('\0', start);
-        result.push_back(all.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return result;
-}
 
 bool IsBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
 
@@ -177,7 +161,7 @@ std::string NarrowArgument(const WCHAR* argument) {
 
 LPWSTR GetCommandLineW() {
     if (!commandLineBuilt) {
-        const std::vector<std::string> arguments = argumentsGiven ? processArguments : StartArguments();
+        const std::vector<std::string> arguments = argumentsGiven ? processArguments : core::system::StartArguments();
         commandLine.clear();
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             if (i == 0) {
@@ -276,12 +260,7 @@ LPWSTR* CommandLineToArgvW(LPCWSTR line, int* count) {
 
     if (*p == 0) {
         // An empty command line stands for the program alone.
-        std::string self;
-        if (char* path = realpath("/proc/self/exe", nullptr)) {
-            self = path;
-            std::free(path);
-        }
-        arguments.push_back(core::WidenArgument(self));
+        arguments.push_back(core::WidenArgument(core::system::ProgramPath()));
     } else {
         arguments.push_back(TakeProgramPath(p));
         for (;;) {

@@ -1,0 +1,32 @@
+// The system's file calls on Windows behind plain types, so that our Win32
+// subset (files_windows.cpp) and the system's <windows.h>
+// (native_files_windows.cpp) never meet in one file: their DWORD and WCHAR
+// are different types.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace native_files {
+
+struct File;
+
+// An existing regular file; null for a folder, a device (NUL, CON, COM1, a
+// pipe) or a file that cannot be opened.
+File* OpenExisting(const std::u16string& path, bool read, bool write);
+
+// A new temporary file in the target's folder, to take the target's place at
+// Close. Null when the target is a folder, a device or read-only, or when no
+// temporary file can be made there.
+File* CreateReplacement(const std::u16string& target);
+
+bool Size(File* file, std::uint64_t* size);
+bool Read(File* file, void* buffer, std::uint32_t count, std::uint32_t* done);
+bool Write(File* file, const void* buffer, std::uint32_t count, std::uint32_t* done);
+
+// Closes the file. A replacement is flushed and moved over its target when
+// `commit` is true and everything succeeds, and deleted otherwise; the
+// result says whether the target now holds the new data.
+bool Close(File* file, bool commit);
+
+}  // namespace native_files
