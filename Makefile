@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 INSTALL_DEPS = scripts/install-deps
 
-.PHONY: all deps build run test release bench fuzz package pictures clean
+.PHONY: all deps build run test release bench windows fuzz package pictures clean
 
 all: build
 
@@ -20,7 +20,8 @@ build:
 run: build
 	scripts/run-editor build/default/programs/k2pal/k2pal $(ARGS)
 
-# Every test: the normal build, then the sanitizer build.
+# Every test: the normal build, the sanitizer build, then the Windows build
+# (its tests run under Wine).
 test:
 	$(INSTALL_DEPS) build test windows package
 	cmake --preset default
@@ -29,11 +30,20 @@ test:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+	ctest --preset windows -j $(JOBS)
 
 release:
 	$(INSTALL_DEPS) build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+# The Windows program, cross-compiled with mingw-w64: build/windows/k2pal.exe.
+windows:
+	$(INSTALL_DEPS) windows
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
 
 # Medians of 5 runs of every benchmark, then the desktop program's start-up
 # and idle CPU under Xvfb (the test group brings Xvfb and xdotool; Qt brings
