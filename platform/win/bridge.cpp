@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/entry.h"
 #include "platform/core/backend.h"
 #include "platform/core/core.h"
 #include "platform/win/chosen_path.h"
 #include "platform/win/native.h"
+#include "platform/win/start.h"
 
 namespace winbackend {
 namespace {
@@ -123,11 +123,11 @@ void LeaveModal() { core::LeaveModal(); }
 
 }  // namespace core_side
 
-void RunEditor(const std::vector<std::string>& arguments) {
-    core::SetProcessArguments(arguments);
+void StartPlatform() {
+    // The arguments need nothing here: the core reads the command line wide
+    // when the editor asks for it.
     native::Start();
     core::SetDesktopSize(native::DesktopWidth(), native::DesktopHeight());
-    EditorMain();
 }
 
 }  // namespace winbackend

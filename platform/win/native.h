@@ -122,8 +122,4 @@ void LeaveModal();
 
 }  // namespace core_side
 
-// The program's start (bridge.cpp): hands the arguments (UTF-8) to the
-// core and runs the editor; never returns.
-[[noreturn]] void RunEditor(const std::vector<std::string>& arguments);
-
 }  // namespace winbackend
