@@ -95,7 +95,7 @@ check "root installs the missing packages of the default groups" 0 yes "$build" 
 $(install_line libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils)"
 check "a group shared package is asked for once" 0 yes "$build" "test windows" 0 \
     "apt-get[noninteractive] update -qq
-$(install_line libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils g++-mingw-w64-x86-64 wine wine64)"
+$(install_line libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils g++-mingw-w64-x86-64 wine wine64 googletest python3)"
 check "only the named groups count" 0 yes "$build" "build bench" 0 \
     "apt-get[noninteractive] update -qq
 $(install_line libbenchmark-dev)"
