@@ -62,6 +62,10 @@ bool ViewWindow(Handle handle, WindowView* view) {
     view->visible = info->visible;
     view->alive = info->alive;
     view->menuBar = Of(info->menuBar);
+    view->frameLeft = info->frame.left;
+    view->frameTop = info->frame.top;
+    view->frameRight = info->frame.right;
+    view->frameBottom = info->frame.bottom;
     const core::Framebuffer* framebuffer = core::GetFramebuffer(WindowOf(handle));
     const bool whole = framebuffer != nullptr && framebuffer->width > 0 && framebuffer->height > 0 &&
                        framebuffer->pixels.size() >=
@@ -143,6 +147,11 @@ DWORD TickCount() { return native::TickCount(); }
 void Sleep(DWORD milliseconds) { native::Sleep(milliseconds); }
 
 void WindowCreated(HWND window) { native::WindowCreated(Of(window)); }
+
+// The system's window takes whatever rectangle the editor asks for, larger
+// than the screen too (the help overlay), with the core's fixed frame: the
+// real window is placed so that its client area matches (native_window.cpp).
+void PlaceWindow(HWND, RECT*, core::FrameInsets*) {}
 
 void WindowShown(HWND window, bool) { native::WindowChanged(Of(window)); }
 

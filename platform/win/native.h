@@ -16,12 +16,6 @@ namespace winbackend {
 
 using Handle = std::uintptr_t;  // a window or menu of the core
 
-// The frame the core assumes around a window's client area.
-constexpr int kCoreFrameLeft = 6;
-constexpr int kCoreFrameTop = 46;
-constexpr int kCoreFrameRight = 6;
-constexpr int kCoreFrameBottom = 6;
-
 // ------------------------------------------------ the system side (native_*.cpp)
 namespace native {
 
@@ -83,6 +77,8 @@ namespace core_side {
 struct WindowView {
     std::string caption;
     int left = 0, top = 0, right = 0, bottom = 0;  // outer rectangle, screen
+    // Where the client area lies inside it.
+    int frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;
     bool visible = false;
     bool alive = false;
     Handle menuBar = 0;

@@ -48,7 +48,7 @@ std::wstring Wide(const std::string& text) {
 // ---------------------------------------------------------------- keys
 
 // The keys the key-state table knows; the system's state is global, so it
-// is taken only while one of our windows is the active one.
+// is taken only while the editor's main window is the active one.
 constexpr std::array<int, 2> kControls = {VK_LCONTROL, VK_RCONTROL};
 std::array<bool, 256> lastDown{};
 bool wasActive = false;
@@ -58,16 +58,25 @@ bool PolledKey(int key) {
            key == VK_ESCAPE || key == VK_LCONTROL || key == VK_RCONTROL;
 }
 
-bool OursIsActive() {
+// The editor's main window is the active one. A dialog of ours does not
+// count: what is typed there (Ctrl+V in the colour chooser's text field)
+// belongs to the dialog, not to the palette. The menus of the main window
+// leave it active.
+bool MainWindowIsActive() {
     const HWND foreground = GetForegroundWindow();
-    return foreground != nullptr && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId();
+    if (foreground == nullptr) return false;
+    for (const auto& [handle, window] : windows) {
+        if (window.hwnd == foreground) return true;
+    }
+    return false;
 }
 
-// Every key is read on every tick, also while another program is active, so
-// that a press made there is used up and never reaches the editor. Only a
+// Every key is read on every tick, also while another program or a dialog
+// is active, so that a press made there is used up and never reaches the
+// editor. Only a
 // Control key still held when our window becomes active again counts as down.
 void PollKeys() {
-    const bool active = OursIsActive();
+    const bool active = MainWindowIsActive();
     if (wasActive && !active) core_side::ReleaseKeys();
     for (int key = 1; key < 256; ++key) {
         if (!PolledKey(key)) continue;
@@ -155,8 +164,8 @@ void ReportUserMove(HWND hwnd) {
     ClientToScreen(hwnd, &origin);
     core_side::WindowView view;
     if (!core_side::ViewWindow(handle, &view)) return;
-    const int left = origin.x - kCoreFrameLeft;
-    const int top = origin.y - kCoreFrameTop;
+    const int left = origin.x - view.frameLeft;
+    const int top = origin.y - view.frameTop;
     if (left != view.left || top != view.top) core_side::MovedByUser(handle, left, top);
 }
 
@@ -268,10 +277,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 // at the core's rectangle plus its fixed frame, whatever frame the system
 // draws.
 void Place(NativeWindow& window, const core_side::WindowView& view) {
-    const int clientLeft = view.left + kCoreFrameLeft;
-    const int clientTop = view.top + kCoreFrameTop;
-    const int clientWidth = std::max(1, view.right - view.left - kCoreFrameLeft - kCoreFrameRight);
-    const int clientHeight = std::max(1, view.bottom - view.top - kCoreFrameTop - kCoreFrameBottom);
+    const int clientLeft = view.left + view.frameLeft;
+    const int clientTop = view.top + view.frameTop;
+    const int clientWidth = std::max(1, view.right - view.left - view.frameLeft - view.frameRight);
+    const int clientHeight = std::max(1, view.bottom - view.top - view.frameTop - view.frameBottom);
     RECT outer{clientLeft, clientTop, clientLeft + clientWidth, clientTop + clientHeight};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window.hwnd, GWL_STYLE)),
                        GetMenu(window.hwnd) != nullptr, static_cast<DWORD>(GetWindowLongPtrW(window.hwnd, GWL_EXSTYLE)));
