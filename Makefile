@@ -40,8 +40,9 @@ release:
 	cmake --build --preset release -j $(JOBS)
 
 # The Windows program, cross-compiled with mingw-w64: build/windows/k2pal.exe.
+# The build group brings CMake, which the windows group leaves to it.
 windows:
-	$(INSTALL_DEPS) windows
+	$(INSTALL_DEPS) build windows
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 
