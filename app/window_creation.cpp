@@ -52,4 +52,6 @@ void CreateMainWindowContents(HWND window) {
     }
 
     SetTimer(window, kTimerId, kTimerPeriod, TimerTick);
+    // A palette file dropped on the window opens as Palette>Open opens it.
+    DragAcceptFiles(window, TRUE);
 }

@@ -169,6 +169,16 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         measure->itemHeight = 5;
         return 0;
     }
+    case WM_DROPFILES: {
+        const auto drop = reinterpret_cast<HDROP>(wParam);
+        // The help page takes no files; the drop is only released.
+        if (helpMode) {
+            DragFinish(drop);
+        } else {
+            OpenDroppedFiles(drop);
+        }
+        return 0;
+    }
     case WM_DESTROY:
         HistoryClear();
         PostQuitMessage(0);

@@ -222,6 +222,25 @@ void OpenPaletteCommand() {
     }
 }
 
+void OpenDroppedFiles(HDROP drop) {
+    constexpr UINT kCountQuery = 0xFFFFFFFF;
+    const UINT count = DragQueryFileA(drop, kCountQuery, nullptr, 0);
+    LPSTR path = nullptr;
+    if (count > 0) {
+        const UINT length = DragQueryFileA(drop, count - 1, nullptr, 0);
+        path = static_cast<LPSTR>(GlobalAlloc(GMEM_FIXED, SIZE_T{length} + 1));
+        if (path != nullptr) {
+            DragQueryFileA(drop, count - 1, path, length + 1);
+        }
+    }
+    // Released before opening: the open may show a message and run its loop.
+    DragFinish(drop);
+    if (path != nullptr) {
+        OpenPaletteFile(path);
+        GlobalFree(path);
+    }
+}
+
 BYTE* ReadWholeFile(LPCSTR path, DWORD* size) {
     *size = 0;
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -8,6 +8,9 @@ int DetectFileType(LPCSTR path);  // 1 PPL, 2 PCX, 3 BMP, 0 anything else (other
 void OpenPaletteFile(LPCSTR path);
 int SavePaletteFile();            // 1 when a file was written
 void OpenPaletteCommand();        // Palette>Open
+// Files dropped on the window: the last one opens as Palette>Open opens it
+// (several names count as on the command line); the drop is released.
+void OpenDroppedFiles(HDROP drop);
 
 // The whole file in a new block (the caller frees it with GlobalFree) and its
 // length in *size (0 for an empty file); null when it cannot be opened or read

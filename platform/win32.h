@@ -66,6 +66,8 @@ struct HDC__;
 using HDC = HDC__*;
 using HLOCAL = void*;
 using HGLOBAL = void*;
+struct HDROP__;
+using HDROP = HDROP__*;
 
 // ------------------------------------------------------------------ records
 
@@ -236,6 +238,9 @@ constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
+// Files were dropped on a window that accepts them: wParam is the HDROP,
+// which the window releases with DragFinish.
+constexpr UINT WM_DROPFILES = 0x0233;
 
 // Mouse key state in wParam of mouse messages.
 constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -258,6 +263,7 @@ constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_OVERLAPPEDWINDOW = WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE;
@@ -457,6 +463,15 @@ BOOL ClientToScreen(HWND window, POINT* point);
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 SHORT GetAsyncKeyState(int virtualKey);
+
+// Dropped files. DragAcceptFiles says whether the window takes them (it then
+// gets WM_DROPFILES); DragQueryFileA with index 0xFFFFFFFF gives the count,
+// with a null buffer the length of one name (without its terminating zero),
+// and otherwise copies the name, cut to the buffer's size less one, and
+// gives the number of characters copied. DragFinish releases the handle.
+void DragAcceptFiles(HWND window, BOOL accept);
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
+void DragFinish(HDROP drop);
 
 // Common dialogs and message boxes.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

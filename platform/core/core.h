@@ -57,6 +57,7 @@ struct WindowInfo {
     FrameInsets frame;    // where the client area lies inside it
     bool visible = false;
     bool alive = false;   // false once destroyed
+    bool acceptsFiles = false;  // DragAcceptFiles or WS_EX_ACCEPTFILES
     HMENU menuBar = nullptr;
     HICON icon = nullptr;
 };
@@ -111,6 +112,13 @@ void KeyEvent(int virtualKey, bool down);
 void ReleaseAllKeys();
 
 void PostCommand(HWND window, UINT command);   // a menu item was chosen
+// Files (8-bit names, whatever their bytes) were dropped on the window: posts
+// WM_DROPFILES with a new HDROP. False when the window takes no files now
+// (it never accepted them, or a modal dialog of ours is open) or no name is
+// usable; the backend then refuses the drop.
+bool DropFiles(HWND window, const std::vector<std::string>& files);
+// Drops not yet released with DragFinish, for tests.
+std::size_t OpenDrops();
 void PostClose(HWND window);                   // the frame's close button
 
 // ------------------------------------------------------------- the loop

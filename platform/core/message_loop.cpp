@@ -45,8 +45,11 @@ bool IsMouseInput(UINT message) {
 }
 
 // While a modal dialog or popup is open the owner is disabled: its mouse
-// input is lost, and commands and close requests wait until it closes.
-bool WaitsForModalEnd(UINT message) { return message == WM_COMMAND || message == WM_CLOSE; }
+// input is lost, and commands, close requests and drops wait until it
+// closes.
+bool WaitsForModalEnd(UINT message) {
+    return message == WM_COMMAND || message == WM_CLOSE || message == WM_DROPFILES;
+}
 
 // The first posted message that may be dispatched now; mouse input that a
 // disabled window cannot receive is thrown away on the way.

@@ -9,6 +9,7 @@ void ResetForTesting() {
     state::ClearInputState();
     state::ClearMenus();
     state::ClearWindows();
+    state::ClearDrops();
 }
 
 }  // namespace core

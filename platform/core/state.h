@@ -87,6 +87,9 @@ void ClearInputState();
 
 // Windows.
 void ClearWindows();
+
+// Dropped files.
+void ClearDrops();
 const std::vector<std::unique_ptr<Window>>& AllWindows();
 
 }  // namespace core::state

@@ -229,7 +229,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     return record.atom;
 }
 
-HWND CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND /*parent*/, HMENU menu, HINSTANCE /*instance*/, LPVOID /*param*/) {
     if (className == nullptr) return nullptr;
     const WindowClass* windowClass = FindClass(className);
@@ -255,6 +255,7 @@ HWND CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowName, DWO
     window.info.alive = true;
     window.info.menuBar = menu;
     window.info.icon = windowClass->icon;
+    window.info.acceptsFiles = (exStyle & WS_EX_ACCEPTFILES) != 0;
     ResizeFramebuffer(window.framebuffer, ClientWidth(window.info.rect, window.info.frame),
                       ClientHeight(window.info.rect, window.info.frame));
     windows.push_back(std::move(record));

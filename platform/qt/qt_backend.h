@@ -5,12 +5,16 @@
 
 #include <QObject>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "platform/core/core.h"
 
 class QWidget;
 class QWindow;
 class QMenuBar;
+class QMimeData;
+class QDropEvent;
 
 namespace qtbackend {
 
@@ -49,6 +53,12 @@ QWidget* DialogParentFor(HWND owner);
 // Keys reach the editor only from its main window and the menus that belong
 // to it (menu bar popups, the entry popup): never from a dialog.
 bool KeysReachEditor(const QWindow* window);
+
+// Dropped files (qt_drops.cpp): the local files' names as their bytes; a
+// drag or drop over the window, accepted when the window takes files now.
+std::vector<std::string> DroppedFileNames(const QMimeData* data);
+void TakeDrag(HWND window, QDropEvent* event);
+void TakeDrop(HWND window, QDropEvent* event);
 
 // Builds the menu bar's mirror when the window is created.
 void AttachMenuBar(HMENU menu, QMenuBar* bar, HWND owner);

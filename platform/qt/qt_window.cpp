@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -218,6 +220,7 @@ class TopWindow : public QWidget {
 public:
     explicit TopWindow(HWND window) : QWidget(nullptr, kWindowFlags), window_(window) {
         setObjectName("k2palWindow");
+        setAcceptDrops(true);
         bar_ = new QMenuBar(this);
         bar_->setNativeMenuBar(false);
         view_ = new ClientView(window, this);
@@ -298,6 +301,10 @@ public:
 protected:
     // The wheel zooms wherever the cursor is, over the menu bar too.
     void wheelEvent(QWheelEvent* event) override { view_->Wheel(event); }
+
+    void dragEnterEvent(QDragEnterEvent* event) override { TakeDrag(gone_ ? nullptr : window_, event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { TakeDrag(gone_ ? nullptr : window_, event); }
+    void dropEvent(QDropEvent* event) override { TakeDrop(gone_ ? nullptr : window_, event); }
 
     void closeEvent(QCloseEvent* event) override {
         // The editor decides: it may ask to save first, or stay open.

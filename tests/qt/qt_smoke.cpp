@@ -14,6 +14,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
+#include <QDragEnterEvent>
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
@@ -59,8 +64,16 @@ const char kNotUtf8Name[] = "caf\xE9.ppl";
 QByteArray NotUtf8Bytes() { return QFile::encodeName(scratch->path()) + "/" + kNotUtf8Name; }
 QString NotUtf8Path() { return QFile::decodeName(NotUtf8Bytes()); }
 
+// Qt cannot name the files whose names are not UTF-8: each file goes by its
+// bytes first.
 void RemoveScratch() {
-    ::unlink(NotUtf8Bytes().constData());
+    const QByteArray folder = QFile::encodeName(scratch->path());
+    if (DIR* listing = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            ::unlink((folder + "/" + entry->d_name).constData());
+        }
+        ::closedir(listing);
+    }
     scratch->remove();
 }
 
@@ -620,7 +633,54 @@ void BuildSteps() {
             FILE* file = std::fopen(bytes.constData(), "rb");
             Expect(file != nullptr && std::fgetc(file) == 0x3F, "the file's bytes changed");
             std::fclose(file);
-            ::unlink(bytes.constData());
+            return true;
+        }});
+    }
+
+    // Qt's drag and drop reach the editor as dropped files: the last of
+    // several opens, and a name that is not UTF-8 keeps its bytes.
+    struct DropCase {
+        const char* name;
+        std::vector<QByteArray> files;  // names in the scratch folder; the last is written
+        char red, green, blue;          // the .ppl's every entry, 6 bits a channel
+        QRgb entry0;
+    };
+    static const DropCase kDropCases[] = {
+        {"two files dropped: the last one opens", {"missing.ppl", "white.ppl"}, 63, 63, 63, qRgb(252, 252, 252)},
+        {"a dropped name that is not UTF-8 opens that very file", {"gr\xFCn.ppl"}, 0, 63, 0, qRgb(0, 252, 0)},
+    };
+    for (const DropCase& drop : kDropCases) {
+        steps.push_back({drop.name, [&drop] {
+            const QByteArray folder = QFile::encodeName(scratch->path()) + "/";
+            const QByteArray written = folder + drop.files.back();
+            if (attempts == 0) {
+                FILE* file = std::fopen(written.constData(), "wb");
+                Expect(file != nullptr, "cannot make the fixture");
+                for (int i = 0; i < 256; ++i) {
+                    std::fputc(drop.red, file);
+                    std::fputc(drop.green, file);
+                    std::fputc(drop.blue, file);
+                }
+                std::fclose(file);
+                QList<QUrl> urls;
+                for (const QByteArray& name : drop.files) {
+                    urls << QUrl::fromEncoded("file://" + (folder + name).toPercentEncoding("/"));
+                }
+                QMimeData data;
+                data.setUrls(urls);
+                const QPoint at(300, 300);
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(Client(), &enter);
+                Expect(enter.isAccepted(), "the window refuses the drag");
+                QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(Client(), &dropped);
+                Expect(dropped.isAccepted(), "the window refuses the drop");
+                return false;
+            }
+            Expect(QApplication::activeModalWidget() == nullptr, "a message came up");
+            if (FramebufferPixel(QPoint(20, 20)) != drop.entry0) {
+                return false;
+            }
             return true;
         }});
     }

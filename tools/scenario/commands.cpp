@@ -76,6 +76,7 @@ const std::map<std::string, CommandKind> kCommands = {
     {"command", {Phase::Drive, PrepareCommandNumber}},
     {"resize", {Phase::Drive, PrepareResize}},
     {"close", {Phase::Drive, PrepareClose}},
+    {"drop", {Phase::Drive, PrepareDrop}},
     {"answer", {Phase::Anytime, PrepareAnswer}},
     {"expect", {Phase::Observe, PrepareExpect}},
     {"dump", {Phase::Observe, PrepareDump}},

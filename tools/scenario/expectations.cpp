@@ -167,7 +167,7 @@ Step ExpectFlag(const Arguments& args) {
     };
 }
 
-// One number that must equal the script's: selected, zoom, marker.
+// One number that must equal the script's: selected, zoom, marker, open-drops.
 Step ExpectNumber(const Arguments& args) {
     struct Reading {
         long minimum, maximum;
@@ -178,6 +178,7 @@ Step ExpectNumber(const Arguments& args) {
         {"selected", {-1, 255, "the entry", [] { return long{observe::SelectedEntry()}; }}},
         {"zoom", {0, 31, "the zoom level", [] { return long{observe::ZoomShift()}; }}},
         {"marker", {0, 0xFFFFFFFFL, "the countdown", [] { return static_cast<long>(observe::MarkerCountdown()); }}},
+        {"open-drops", {0, 1 << 30, "drops not released", [] { return static_cast<long>(core::OpenDrops()); }}},
     };
     const Reading& reading = readings.at(args.Word(0));
     args.RequireCount(2, 2, Usage(args, " N"));
@@ -398,6 +399,7 @@ const std::map<std::string, Step (*)(const Arguments&)> kExpectations = {
     {"selected", ExpectNumber},
     {"zoom", ExpectNumber},
     {"marker", ExpectNumber},
+    {"open-drops", ExpectNumber},
     {"undo", ExpectUndo},
     {"frames", ExpectFrames},
     {"pan", ExpectPoint},

@@ -21,6 +21,7 @@ void PrepareChoose(const Arguments& args, Command& command);
 void PrepareCommandNumber(const Arguments& args, Command& command);
 void PrepareResize(const Arguments& args, Command& command);
 void PrepareClose(const Arguments& args, Command& command);
+void PrepareDrop(const Arguments& args, Command& command);
 
 // Dialog answers (answer_command.cpp).
 void PrepareAnswer(const Arguments& args, Command& command);

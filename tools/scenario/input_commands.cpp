@@ -260,6 +260,25 @@ void PrepareResize(const Arguments& args, Command& command) {
     });
 }
 
+void PrepareDrop(const Arguments& args, Command& command) {
+    if (args.Count() == 0) {
+        args.Error("drop PATH... needs at least one path");
+    }
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < args.Count(); ++i) {
+        if (args.Word(i).empty()) {
+            args.Error("an empty path");
+        }
+        paths.push_back(ResolvePath(args.Word(i)));
+    }
+    command.steps.push_back([paths] {
+        if (!core::DropFiles(MainWindow(), paths)) {
+            Fail("the window to take the dropped files", "it refused them");
+        }
+        return true;
+    });
+}
+
 void PrepareClose(const Arguments& args, Command& command) {
     args.RequireCount(0, 0, "close");
     command.steps.push_back([] {
