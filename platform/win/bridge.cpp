@@ -61,6 +61,7 @@ bool ViewWindow(Handle handle, WindowView* view) {
     view->bottom = info->rect.bottom;
     view->visible = info->visible;
     view->alive = info->alive;
+    view->acceptsFiles = info->acceptsFiles;
     view->menuBar = Of(info->menuBar);
     view->frameLeft = info->frame.left;
     view->frameTop = info->frame.top;
@@ -108,6 +109,8 @@ void ReleaseKeys() { core::ReleaseAllKeys(); }
 void Command(Handle window, unsigned id) { core::PostCommand(WindowOf(window), id); }
 
 void Close(Handle window) { core::PostClose(WindowOf(window)); }
+
+bool DropFiles(Handle window, const std::vector<std::string>& files) { return core::DropFiles(WindowOf(window), files); }
 
 void MovedByUser(Handle window, int left, int top) { core::WindowMovedByUser(WindowOf(window), left, top); }
 

@@ -81,6 +81,7 @@ struct WindowView {
     int frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;
     bool visible = false;
     bool alive = false;
+    bool acceptsFiles = false;
     Handle menuBar = 0;
     const std::uint32_t* pixels = nullptr;  // 0x00RRGGBB, top row first
     int width = 0;
@@ -106,6 +107,8 @@ void Key(int virtualKey, bool down);
 void ReleaseKeys();
 void Command(Handle window, unsigned id);
 void Close(Handle window);
+// Files dropped on the window (UTF-8 names); false when it takes none now.
+bool DropFiles(Handle window, const std::vector<std::string>& files);
 void MovedByUser(Handle window, int left, int top);
 void DesktopResized(int width, int height);
 

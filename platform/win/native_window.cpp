@@ -3,10 +3,13 @@
 // timer, the message loop, the keyboard, time and the end of the process.
 #include <windows.h>
 #include <windowsx.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/wide_text.h"
 #include "platform/win/native.h"
@@ -199,6 +202,22 @@ void MouseButton(HWND hwnd, UINT message, WPARAM wParam) {
     core_side::MouseButton(HandleOfNative(hwnd), message, at.x, at.y);
 }
 
+// Files dragged from Explorer: their wide names become UTF-8 for the core,
+// which posts the editor its own WM_DROPFILES.
+void Drop(HWND hwnd, HDROP drop) {
+    std::vector<std::string> names;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        if (DragQueryFileW(drop, i, name.data(), length + 1) != length) continue;
+        name.resize(length);
+        names.push_back(core::NarrowFromSystem(std::u16string(name.begin(), name.end())));
+    }
+    DragFinish(drop);
+    core_side::DropFiles(HandleOfNative(hwnd), names);
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const Handle handle = HandleOfNative(hwnd);
     switch (message) {
@@ -227,6 +246,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KEYDOWN:
     case WM_KEYUP:
         KeyMessage(wParam, message == WM_KEYDOWN);
+        return 0;
+    case WM_DROPFILES:
+        Drop(hwnd, reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_CLOSE:
         // The editor decides: it may ask to save first, or stay open.
@@ -315,6 +337,7 @@ void Follow(Handle handle) {
         return;
     }
     Place(*window, view);
+    DragAcceptFiles(window->hwnd, view.acceptsFiles ? TRUE : FALSE);
     const bool shown = IsWindowVisible(window->hwnd) != FALSE;
     if (view.visible && !shown) {
         ShowWindow(window->hwnd, SW_SHOW);
