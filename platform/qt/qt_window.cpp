@@ -1,8 +1,7 @@
 // The real window of a core window: a fixed-size top-level with the menu bar
-// above a client widget that shows the core's framebuffer. Mouse input goes
-// to the core in screen coordinates, and the window's place is kept equal to
-// the core's rectangle, so that GetCursorPos and ScreenToClient agree with
-// what the user sees.
+// above the client widget (qt_client_view.cpp) that shows the core's
+// framebuffer. The window's place is kept equal to the core's rectangle, so
+// that GetCursorPos and ScreenToClient agree with what the user sees.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,11 +10,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QImage>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
@@ -28,159 +23,10 @@
 #include "platform/core/backend.h"
 #include "platform/core/core.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_client_view.h"
 
 namespace qtbackend {
 namespace {
-
-const QColor kBackground = QColor::fromRgb(static_cast<QRgb>(core::kButtonFaceColor));
-
-POINT ScreenPoint(const QPointF& global) {
-    const QPoint p = global.toPoint();
-    return POINT{p.x(), p.y()};
-}
-
-// The client area: the core's framebuffer itself, shown through a QImage
-// over the same memory (0x00RRGGBB is Format_RGB32's layout; the top byte is
-// not read), so presenting a painted rectangle copies nothing here: Qt draws
-// just that rectangle straight from the core's pixels.
-class ClientView : public QWidget {
-public:
-    ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
-        setObjectName("k2palClient");
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-    // Follows the framebuffer when its size or its memory changed.
-    void FollowFramebufferSize() {
-        if (Bind()) {
-            update();
-        }
-    }
-
-    void TakePainted(const RECT& painted) {
-        if (Bind()) {
-            update();
-            return;
-        }
-        const QRect rect = QRect(QPoint(painted.left, painted.top), QPoint(painted.right - 1, painted.bottom - 1)) &
-                           image_.rect();
-        if (!rect.isEmpty()) {
-            update(rect.translated(offset_));
-        }
-    }
-
-    // Where framebuffer pixel (0, 0) stands in this widget: (0, 0) but while
-    // the window covers the screen, where the core's client area reaches past
-    // the screen's edges.
-    void SetImageOffset(QPoint offset) {
-        if (offset != offset_) {
-            offset_ = offset;
-            update();
-        }
-    }
-
-    bool ButtonsHeld() const { return buttonsHeld_; }
-
-    // Wheel notches, from over the client area or the menu bar.
-    void Wheel(QWheelEvent* event) {
-        const int delta = event->angleDelta().y();
-        if (delta == 0) {
-            return;
-        }
-        if ((delta > 0) != (wheelRest_ > 0)) {
-            wheelRest_ = 0;
-        }
-        wheelRest_ += delta;
-        const POINT at = ScreenPoint(event->globalPosition());
-        // One message per notch, as the system sends them.
-        while (wheelRest_ >= WHEEL_DELTA) {
-            core::PostMouseWheel(window_, 1, at);
-            wheelRest_ -= WHEEL_DELTA;
-        }
-        while (wheelRest_ <= -WHEEL_DELTA) {
-            core::PostMouseWheel(window_, -1, at);
-            wheelRest_ += WHEEL_DELTA;
-        }
-        event->accept();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        // image_ must never show memory the core has let go of since the
-        // last present; if the pixels moved, all of them are drawn again.
-        if (Bind()) {
-            update();
-        }
-        QPainter painter(this);
-        const QRect shown(offset_, image_.size());
-        for (const QRect& rect : event->region()) {
-            const QRect inside = rect & shown;
-            if (!inside.isEmpty()) {
-                painter.drawImage(inside.topLeft(), image_, inside.translated(-offset_));
-            }
-            for (const QRect& outside : QRegion(rect).subtracted(QRegion(shown))) {
-                painter.fillRect(outside, kBackground);
-            }
-        }
-    }
-
-    void mousePressEvent(QMouseEvent* event) override { Button(event, true); }
-    // Without double-click messages, the second press of a double click is
-    // just another press.
-    void mouseDoubleClickEvent(QMouseEvent* event) override { Button(event, true); }
-    void mouseReleaseEvent(QMouseEvent* event) override { Button(event, false); }
-
-    void mouseMoveEvent(QMouseEvent* event) override {
-        // Qt reports moves only while a button is held, which is when the
-        // editor looks at them (dragging and panning), wherever the cursor is.
-        if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) {
-            core::PostMouseMove(window_, ScreenPoint(event->globalPosition()));
-        }
-    }
-
-    void wheelEvent(QWheelEvent* event) override { Wheel(event); }
-
-private:
-    void Button(QMouseEvent* event, bool down) {
-        buttonsHeld_ = (event->buttons() & (Qt::LeftButton | Qt::RightButton)) != 0;
-        UINT message = 0;
-        if (event->button() == Qt::LeftButton) {
-            message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-        } else if (event->button() == Qt::RightButton) {
-            message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-        }
-        if (message != 0) {
-            core::PostMouseButton(window_, message, ScreenPoint(event->globalPosition()));
-        }
-    }
-
-    // Points image_ at the framebuffer's pixels; true when they moved or
-    // changed size (the help overlay), so that everything is drawn again.
-    bool Bind() {
-        const core::Framebuffer* framebuffer = core::GetFramebuffer(window_);
-        const bool whole = framebuffer && framebuffer->width > 0 && framebuffer->height > 0 &&
-                           framebuffer->pixels.size() >= static_cast<std::size_t>(framebuffer->width) *
-                                                             static_cast<std::size_t>(framebuffer->height);
-        const auto* pixels = whole ? reinterpret_cast<const uchar*>(framebuffer->pixels.data()) : nullptr;
-        if (pixels == image_.constBits() && (!whole || (framebuffer->width == image_.width() &&
-                                                        framebuffer->height == image_.height()))) {
-            return false;
-        }
-        // A QImage made over const memory never writes to it nor copies it.
-        image_ = whole ? QImage(pixels, framebuffer->width, framebuffer->height, framebuffer->width * 4,
-                                QImage::Format_RGB32)
-                       : QImage();
-        return true;
-    }
-
-    HWND window_;
-    QImage image_;
-    QPoint offset_;
-    int wheelRest_ = 0;
-    bool buttonsHeld_ = false;
-};
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -325,7 +171,6 @@ private:
     void Cover() {
         const QRect area = ScreenArea();
         LayOut(area.width(), area.height());
-        view_->SetImageOffset(QPoint(0, 0));
         covering_ = true;
         if (!isFullScreen()) {
             setGeometry(area);
@@ -356,7 +201,6 @@ private:
         const int width = std::max(1, int(rect.right - rect.left) - frame.left - frame.right);
         const int height = std::max(1, int(rect.bottom - rect.top) - frame.top - frame.bottom);
         const int barHeight = LayOut(width, -height);
-        view_->SetImageOffset(QPoint(0, 0));
         const QPoint target = QPoint(rect.left + frame.left, rect.top + frame.top) - QPoint(0, barHeight);
         if (!placed_ || geometry().topLeft() != target) {
             placed_ = true;

@@ -1,0 +1,128 @@
+#include "platform/qt/qt_client_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWheelEvent>
+
+#include "platform/core/core.h"
+
+namespace qtbackend {
+namespace {
+
+const QColor kBackground = QColor::fromRgb(static_cast<QRgb>(core::kButtonFaceColor));
+
+POINT ScreenPoint(const QPointF& global) {
+    const QPoint p = global.toPoint();
+    return POINT{p.x(), p.y()};
+}
+
+}  // namespace
+
+ClientView::ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+    setObjectName("k2palClient");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClientView::FollowFramebufferSize() {
+    if (Bind()) {
+        update();
+    }
+}
+
+void ClientView::TakePainted(const RECT& painted) {
+    if (Bind()) {
+        update();
+        return;
+    }
+    const QRect rect =
+        QRect(QPoint(painted.left, painted.top), QPoint(painted.right - 1, painted.bottom - 1)) & image_.rect();
+    if (!rect.isEmpty()) {
+        update(rect);
+    }
+}
+
+void ClientView::Wheel(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        return;
+    }
+    if ((delta > 0) != (wheelRest_ > 0)) {
+        wheelRest_ = 0;
+    }
+    wheelRest_ += delta;
+    const POINT at = ScreenPoint(event->globalPosition());
+    // One message per notch, as the system sends them.
+    while (wheelRest_ >= WHEEL_DELTA) {
+        core::PostMouseWheel(window_, 1, at);
+        wheelRest_ -= WHEEL_DELTA;
+    }
+    while (wheelRest_ <= -WHEEL_DELTA) {
+        core::PostMouseWheel(window_, -1, at);
+        wheelRest_ += WHEEL_DELTA;
+    }
+    event->accept();
+}
+
+void ClientView::paintEvent(QPaintEvent* event) {
+    // image_ must never show memory the core has let go of since the last
+    // present; if the pixels moved, all of them are drawn again.
+    if (Bind()) {
+        update();
+    }
+    QPainter painter(this);
+    const QRect shown = image_.rect();
+    for (const QRect& rect : event->region()) {
+        const QRect inside = rect & shown;
+        if (!inside.isEmpty()) {
+            painter.drawImage(inside.topLeft(), image_, inside);
+        }
+        for (const QRect& outside : QRegion(rect).subtracted(QRegion(shown))) {
+            painter.fillRect(outside, kBackground);
+        }
+    }
+}
+
+void ClientView::mouseMoveEvent(QMouseEvent* event) {
+    // Qt reports moves only while a button is held, which is when the editor
+    // looks at them (dragging and panning), wherever the cursor is.
+    if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) {
+        core::PostMouseMove(window_, ScreenPoint(event->globalPosition()));
+    }
+}
+
+void ClientView::Button(QMouseEvent* event, bool down) {
+    buttonsHeld_ = (event->buttons() & (Qt::LeftButton | Qt::RightButton)) != 0;
+    UINT message = 0;
+    if (event->button() == Qt::LeftButton) {
+        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    } else if (event->button() == Qt::RightButton) {
+        message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    }
+    if (message != 0) {
+        core::PostMouseButton(window_, message, ScreenPoint(event->globalPosition()));
+    }
+}
+
+// Points image_ at the framebuffer's pixels; true when they moved or changed
+// size (the help overlay), so that everything is drawn again.
+bool ClientView::Bind() {
+    const core::Framebuffer* framebuffer = core::GetFramebuffer(window_);
+    const bool whole = framebuffer && framebuffer->width > 0 && framebuffer->height > 0 &&
+                       framebuffer->pixels.size() >=
+                           static_cast<std::size_t>(framebuffer->width) * static_cast<std::size_t>(framebuffer->height);
+    const auto* pixels = whole ? reinterpret_cast<const uchar*>(framebuffer->pixels.data()) : nullptr;
+    if (pixels == image_.constBits() &&
+        (!whole || (framebuffer->width == image_.width() && framebuffer->height == image_.height()))) {
+        return false;
+    }
+    // A QImage made over const memory never writes to it nor copies it.
+    image_ = whole ? QImage(pixels, framebuffer->width, framebuffer->height, framebuffer->width * 4,
+                            QImage::Format_RGB32)
+                   : QImage();
+    return true;
+}
+
+}  // namespace qtbackend

@@ -1,0 +1,52 @@
+// The client area of the desktop window: the core's framebuffer shown as it
+// is, and the mouse and wheel passed to the core in screen coordinates.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "platform/win32.h"
+
+class QMouseEvent;
+class QPaintEvent;
+class QWheelEvent;
+
+namespace qtbackend {
+
+// The core's framebuffer itself, shown through a QImage over the same memory
+// (0x00RRGGBB is Format_RGB32's layout; the top byte is not read), so
+// presenting a painted rectangle copies nothing here: Qt draws just that
+// rectangle straight from the core's pixels. Framebuffer pixel (0, 0) is the
+// widget's top-left corner, in the help overlay too.
+class ClientView : public QWidget {
+public:
+    ClientView(HWND window, QWidget* parent);
+
+    // Follows the framebuffer when its size or its memory changed.
+    void FollowFramebufferSize();
+    void TakePainted(const RECT& painted);
+    bool ButtonsHeld() const { return buttonsHeld_; }
+    // Wheel notches, from over the client area or the menu bar.
+    void Wheel(QWheelEvent* event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override { Button(event, true); }
+    // Without double-click messages, the second press of a double click is
+    // just another press.
+    void mouseDoubleClickEvent(QMouseEvent* event) override { Button(event, true); }
+    void mouseReleaseEvent(QMouseEvent* event) override { Button(event, false); }
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override { Wheel(event); }
+
+private:
+    void Button(QMouseEvent* event, bool down);
+    bool Bind();
+
+    HWND window_;
+    QImage image_;
+    int wheelRest_ = 0;
+    bool buttonsHeld_ = false;
+};
+
+}  // namespace qtbackend
