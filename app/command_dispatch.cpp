@@ -68,7 +68,6 @@ LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
         return 0;
     case IDM_SAVE_VIEW:
         SaveView();
-        MarkPaletteSaved();
         return 0;
     case IDM_OPEN:
         OpenPaletteCommand();

@@ -33,10 +33,68 @@ constexpr char kNoPalette[] = "File does not contain a palette";
 constexpr char kCannotRead[] = "Could not read the file";
 constexpr char kCannotReadPalette[] = "Could not read the palette: ";
 constexpr char kCannotCreate[] = "Could not create the file";
+constexpr char kNoMemory[] = "Not enough memory to open the palette";
+
+HANDLE OpenForReading(LPCSTR path) {
+    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// The file's length in bytes, or -1 when it cannot be opened or measured.
+long long FileLength(LPCSTR path) {
+    HANDLE file = OpenForReading(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file, &high);
+    CloseHandle(file);
+    if (low == INVALID_FILE_SIZE) {
+        return -1;
+    }
+    return static_cast<long long>((static_cast<unsigned long long>(high) << 32) | low);
+}
+
+// At most 768 bytes of a file into `part`: its first ones, or with `fromEnd`
+// its last ones, reached by seeking so that nothing before them is read.
+// The count read (fewer for a shorter file), or -1 when the file cannot be
+// opened, measured, positioned or read.
+long ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
+    HANDLE file = OpenForReading(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    DWORD wanted = kTripleBytes;
+    if (fromEnd) {
+        DWORD high = 0;
+        const DWORD low = GetFileSize(file, &high);
+        const unsigned long long length = (static_cast<unsigned long long>(high) << 32) | low;
+        if (low == INVALID_FILE_SIZE) {
+            CloseHandle(file);
+            return -1;
+        }
+        if (length > kTripleBytes) {
+            const unsigned long long start = length - kTripleBytes;
+            const auto startLow = static_cast<DWORD>(start & 0xFFFFFFFFu);
+            LONG startHigh = static_cast<LONG>(start >> 32);
+            const DWORD moved = SetFilePointer(file, static_cast<LONG>(startLow), &startHigh, FILE_BEGIN);
+            // A successful move reports the position asked for.
+            if (moved != startLow || static_cast<DWORD>(startHigh) != static_cast<DWORD>(start >> 32)) {
+                CloseHandle(file);
+                return -1;
+            }
+        } else {
+            wanted = static_cast<DWORD>(length);
+        }
+    }
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, part, wanted, &read, nullptr);
+    CloseHandle(file);
+    return ok ? static_cast<long>(read) : -1;
+}
 
 // The whole file, or null with the reason shown; nothing has changed then.
-BYTE* ReadPaletteFile(LPCSTR path, DWORD* size) {
-    BYTE* file = ReadWholeFile(path, size);
+BYTE* ReadPaletteFile(LPCSTR path, DWORD* size, DWORD maxBytes) {
+    BYTE* file = ReadWholeFile(path, size, maxBytes);
     if (file == nullptr) {
         ShowError(kCannotRead);
     }
@@ -51,21 +109,35 @@ void ApplyColors(const std::vector<PaletteColor>& colors) {
     ApplyPalette(table);
 }
 
+// The undo step of an open. Without memory for it the open stops: the
+// palette, the history and the modified flag stay as they were.
+bool RecordOpenUndo() {
+    const int modifiedBefore = paletteModified;
+    if (RecordUndo()) {
+        return true;
+    }
+    paletteModified = modifiedBefore;
+    ShowError(kNoMemory);
+    return false;
+}
+
 // .ppl and .pcx: a file too short for a palette keeps the game's one message.
 void OpenGamePalette(LPCSTR path, PaletteFormat format) {
-    DWORD size = 0;
-    BYTE* file = ReadPaletteFile(path, &size);
-    if (file == nullptr) {
+    BYTE triples[kTripleBytes];
+    const long got = ReadFilePart(path, triples, format == PaletteFormat::Pcx);
+    if (got < 0) {
+        ShowError(kCannotRead);
         return;
     }
-    const PaletteReadResult read = ReadPalette(format, {file, size});
-    GlobalFree(file);
+    const PaletteReadResult read = ReadPalette(format, {triples, static_cast<std::size_t>(got)});
     if (!read.ok()) {
         ShowError(kNoPalette);
         return;
     }
     // Recorded only now, so a refused file leaves no trace.
-    RecordUndo();
+    if (!RecordOpenUndo()) {
+        return;
+    }
     ApplyColors(read.colors);
     MarkPaletteSaved();
 }
@@ -78,7 +150,7 @@ void RefuseBmpFile(LPCSTR path, const std::string& reason) {
 
 void OpenBmpFile(LPCSTR path) {
     DWORD size = 0;
-    BYTE* file = ReadWholeFile(path, &size);
+    BYTE* file = ReadWholeFile(path, &size, kMaxPaletteFileBytes);
     PaletteReadResult read;
     if (file != nullptr) {
         read = ReadPalette(PaletteFormat::Bmp, {file, size});
@@ -88,7 +160,9 @@ void OpenBmpFile(LPCSTR path) {
         RefuseBmpFile(path, read.error);
         return;
     }
-    RecordUndo();
+    if (!RecordOpenUndo()) {
+        return;
+    }
     if (!read.ok()) {
         // A picture that loads but has no 8-bit palette: the undo step stays,
         // and the palette counts as modified from here on.
@@ -105,16 +179,15 @@ void OpenBmpFile(LPCSTR path) {
 // a palette that fits changes anything.
 void OpenOtherPalette(LPCSTR path, PaletteFormat format) {
     DWORD size = 0;
-    BYTE* file = ReadPaletteFile(path, &size);
+    if (const long long length = FileLength(path); length > static_cast<long long>(kLargestPaletteFile)) {
+        ShowError((std::string(kCannotReadPalette) + "the file is too large for a palette").c_str());
+        return;
+    }
+    BYTE* file = ReadPaletteFile(path, &size, static_cast<DWORD>(kLargestPaletteFile));
     if (file == nullptr) {
         return;
     }
-    PaletteReadResult read;
-    if (size > kLargestPaletteFile) {
-        read.error = "the file is too large for a palette";
-    } else {
-        read = ReadPalette(format, {file, size});
-    }
+    const PaletteReadResult read = ReadPalette(format, {file, size});
     GlobalFree(file);
     if (!read.ok()) {
         ShowError((std::string(kCannotReadPalette) + read.error).c_str());
@@ -124,7 +197,9 @@ void OpenOtherPalette(LPCSTR path, PaletteFormat format) {
         ShowError(("The palette has " + std::to_string(read.colors.size()) + " colours; at most 256 fit").c_str());
         return;
     }
-    RecordUndo();
+    if (!RecordOpenUndo()) {
+        return;
+    }
     ApplyColors(read.colors);
     MarkPaletteSaved();
 }
@@ -138,9 +213,10 @@ BOOL WritePplFile() {
         ShowError(kCannotCreate);
         return FALSE;
     }
-    // SceneImage's colour table is kept identical to the working palette.
+    // The working palette itself: SceneImage carries the scene's own table
+    // until the first palette change.
     FullPalette palette;
-    std::copy_n(SceneImage->colorTable, kTableEntries, palette.begin());
+    std::copy_n(SwatchImage->colorTable, kTableEntries, palette.begin());
     const std::vector<std::uint8_t> triples = WritePpl(palette);
     DWORD count = 0;
     const BOOL written = WriteFile(file, triples.data(), kTripleBytes, &count, nullptr) && count == kTripleBytes;
@@ -241,7 +317,7 @@ void OpenDroppedFiles(HDROP drop) {
     }
 }
 
-BYTE* ReadWholeFile(LPCSTR path, DWORD* size) {
+BYTE* ReadWholeFile(LPCSTR path, DWORD* size, DWORD maxBytes) {
     *size = 0;
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -249,7 +325,7 @@ BYTE* ReadWholeFile(LPCSTR path, DWORD* size) {
     }
     DWORD sizeHigh = 0;
     const DWORD length = GetFileSize(file, &sizeHigh);
-    if (length == INVALID_FILE_SIZE || sizeHigh != 0 || length > kMaxPaletteFileBytes) {
+    if (length == INVALID_FILE_SIZE || sizeHigh != 0 || length > maxBytes) {
         CloseHandle(file);
         return nullptr;
     }

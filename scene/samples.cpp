@@ -88,10 +88,16 @@ void RestoreDefaultScene() {
     ResetZoom();
 }
 
-void SaveView() {
-    if (ChooseSaveFile(kBitmapFilter, "bmp") && !SaveBitmapFile(fileNameBuffer, SceneImage)) {
-        ShowError(kCannotWriteMessage);
+int SaveView() {
+    if (!ChooseSaveFile(kBitmapFilter, "bmp")) {
+        return 0;
     }
-    // The palette counts as saved with the view, even when nothing was written.
+    if (!SaveBitmapFile(fileNameBuffer, SceneImage)) {
+        ShowError(kCannotWriteMessage);
+        return 0;
+    }
+    // The view's colour table is the palette, so the palette is kept on disk
+    // too; only then may a close skip its question.
     MarkPaletteSaved();
+    return 1;
 }

@@ -9,4 +9,5 @@ extern BitmapImage* rememberedSample;
 void ForgetSample();
 void ShowSample(BitmapImage* picture);
 void RestoreDefaultScene();
-void SaveView();
+// 1 when the view file was written; only then does the palette count as saved.
+int SaveView();
