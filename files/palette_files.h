@@ -14,5 +14,5 @@ void OpenDroppedFiles(HDROP drop);
 
 // The whole file in a new block (the caller frees it with GlobalFree) and its
 // length in *size (0 for an empty file); null when it cannot be opened or read
-// whole.
-BYTE* ReadWholeFile(LPCSTR path, DWORD* size);
+// whole, or is longer than maxBytes (then nothing is allocated or read).
+BYTE* ReadWholeFile(LPCSTR path, DWORD* size, DWORD maxBytes);

@@ -73,21 +73,19 @@ bool HistoryAppend(void* payload) {
     const DWORD oldCount = undoHistory.count;
     const DWORD oldPosition = undoHistory.position;
 
-    HistoryNode* cursor = undoHistory.cursor;
-    if (cursor != undoHistory.newest) {
-        HistoryDiscardFrom(cursor->next);
-        // Keep the list whole even if the allocation below fails.
-        cursor->next = nullptr;
-        undoHistory.newest = cursor;
-    }
-
+    // Allocated first: without memory the history stays exactly as it was,
+    // redo entries included.
     auto* node = static_cast<HistoryNode*>(GlobalAlloc(GPTR, sizeof(HistoryNode)));
     if (node == nullptr) {
         HistoryReleasePayload(payload);
-        if (undoHistory.count != oldCount || undoHistory.position != oldPosition) {
-            HistoryNotify();
-        }
         return false;
+    }
+
+    HistoryNode* cursor = undoHistory.cursor;
+    if (cursor != undoHistory.newest) {
+        HistoryDiscardFrom(cursor->next);
+        cursor->next = nullptr;
+        undoHistory.newest = cursor;
     }
 
     ++undoHistory.count;
@@ -193,16 +191,16 @@ void HistoryClear() {
     HistoryNotify();
 }
 
-void RecordUndo() {
+bool RecordUndo() {
     if (undoSuppressed) {
-        return;
+        return true;
     }
+    // Set even when no step can be kept: the change goes ahead, and a close
+    // must still ask about it.
     paletteModified = 1;
     PaletteSnapshot before = CopyColorTable(SwatchImage);
     // An entry without a palette would make its Undo step do nothing.
-    if (before != nullptr) {
-        HistoryPush(before);
-    }
+    return before != nullptr && HistoryAppend(before);
 }
 
 void UpdateUndoMenu(DWORD undoCount, DWORD redoCount) {

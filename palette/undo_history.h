@@ -50,7 +50,9 @@ void* HistoryUndo(void* current);  // null for none
 void* HistoryRedo();               // null for none
 void HistoryClear();
 
-void RecordUndo();
+// False when memory ran out and no step was kept (paletteModified is set all
+// the same); true when recorded or while recording is suppressed.
+bool RecordUndo();
 void UpdateUndoMenu(DWORD undoCount, DWORD redoCount);
 
 // The Undo and Redo commands.

@@ -189,4 +189,8 @@ bool PendingUpdate(HWND window, RECT* update, bool* erase);
 // handles made before become invalid.
 void ResetForTesting();
 
+// The `count`-th GlobalAlloc from now (1: the next one) fails as if memory
+// had run out; the others succeed. 0 makes none fail.
+void FailAllocation(long count);
+
 }  // namespace core

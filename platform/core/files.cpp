@@ -197,6 +197,33 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWr
     return TRUE;
 }
 
+DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
+    OpenFile* file = FindFile(handle);
+    int whence = SEEK_SET;
+    switch (moveMethod) {
+    case FILE_BEGIN: whence = SEEK_SET; break;
+    case FILE_CURRENT: whence = SEEK_CUR; break;
+    case FILE_END: whence = SEEK_END; break;
+    default: return INVALID_SET_FILE_POINTER;
+    }
+    if (file == nullptr) return INVALID_SET_FILE_POINTER;
+    // Without a high part the distance is a signed 32-bit number; with one,
+    // the two make a signed 64-bit number.
+    const long long offset = distanceHigh != nullptr
+        ? static_cast<long long>((static_cast<unsigned long long>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                 static_cast<DWORD>(distance))
+        : static_cast<long long>(distance);
+    const off_t moved = lseek(file->descriptor, static_cast<off_t>(offset), whence);
+    if (moved < 0) return INVALID_SET_FILE_POINTER;
+    const auto position = static_cast<unsigned long long>(moved);
+    if (distanceHigh != nullptr) {
+        *distanceHigh = static_cast<LONG>(position >> 32);
+    } else if (position > 0xFFFFFFFEull) {
+        return INVALID_SET_FILE_POINTER;  // the caller could not tell the true position
+    }
+    return static_cast<DWORD>(position & 0xFFFFFFFFu);
+}
+
 BOOL CloseHandle(HANDLE handle) {
     auto& files = OpenFiles();
     auto found = std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.get() == handle; });
