@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 INSTALL_DEPS = scripts/install-deps
 
-.PHONY: all deps build run test release bench windows fuzz package pictures clean
+.PHONY: all deps build run test release bench soak windows fuzz package pictures clean
 
 all: build
 
@@ -65,6 +65,16 @@ package:
 	cmake --build --preset package -j $(JOBS)
 	cd build/package && cpack -G DEB
 	@ls build/package/k2pal_*.deb
+
+# The long random-use run of the whole editor; SOAK_SEED and SOAK_STEPS
+# change it.
+SOAK_SEED ?= 1
+SOAK_STEPS ?= 1000000
+soak:
+	$(INSTALL_DEPS) build
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target k2pal-soak
+	build/release/tools/soak/k2pal-soak --seed $(SOAK_SEED) --steps $(SOAK_STEPS)
 
 # libFuzzer needs clang: a build of its own with only the fuzz targets.
 # FUZZ_TIME bounds each target's run in seconds; FUZZ_TARGETS picks targets
