@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -157,6 +159,74 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFileAndReportsFailure) {
     EXPECT_FALSE(CloseHandle(file));
     EXPECT_EQ(ReadAll(path), "the previous palette");
     EXPECT_EQ(Names(), std::vector<std::string>{"palette.ppl"});
+}
+
+// Seeking from each origin, past 4 GiB with a high part, and the moves the
+// system refuses: before the start, or to a position a 32-bit result cannot
+// show without a high part.
+TEST_F(FilesTest, SeekingMovesWhereTheNextReadStarts) {
+    const std::string path = Path("sparse");
+    WriteAll(path, "");
+    ASSERT_EQ(truncate(path.c_str(), (off_t{5} << 30)), 0);
+    {
+        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(std::streamoff{9} << 29);  // 4.5 GiB
+        out << "middle";
+        out.seekp(10);
+        out << "start";
+    }
+    HANDLE file = OpenForReading(path);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+
+    struct Case {
+        LONG distance;
+        std::optional<LONG> high;  // the high part passed in, if any
+        DWORD method;
+        DWORD result;              // the low part of the new position
+        LONG highAfter;
+        const char* readsThere;    // what the next 5 bytes are, or null
+    };
+    const Case cases[] = {
+        {10, std::nullopt, FILE_BEGIN, 10, 0, "start"},
+        {-5, std::nullopt, FILE_CURRENT, 10, 0, "start"},
+        {0x20000000, LONG{1}, FILE_BEGIN, 0x20000000u, 1, "middl"},
+        {0, LONG{0}, FILE_CURRENT, 0x20000005u, 1, "e"},
+        {-1, LONG{-1}, FILE_END, 0x3FFFFFFFu, 1, nullptr},
+        {-1, std::nullopt, FILE_BEGIN, INVALID_SET_FILE_POINTER, 0, nullptr},
+        {0, std::nullopt, FILE_END, INVALID_SET_FILE_POINTER, 0, nullptr},
+        {0, LONG{0}, 7, INVALID_SET_FILE_POINTER, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.distance) + " from origin " + std::to_string(c.method));
+        LONG high = c.high.value_or(0);
+        const DWORD moved = SetFilePointer(file, c.distance, c.high ? &high : nullptr, c.method);
+        EXPECT_EQ(moved, c.result);
+        if (c.high && c.result != INVALID_SET_FILE_POINTER) {
+            EXPECT_EQ(high, c.highAfter);
+        }
+        if (c.readsThere != nullptr) {
+            char bytes[6] = {};
+            DWORD read = 0;
+            ASSERT_TRUE(ReadFile(file, bytes, static_cast<DWORD>(std::strlen(c.readsThere)), &read, nullptr));
+            EXPECT_STREQ(bytes, c.readsThere);
+        }
+    }
+    EXPECT_EQ(SetFilePointer(INVALID_HANDLE_VALUE, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    CloseHandle(file);
+}
+
+// The allocation-failure switch makes exactly the chosen call fail.
+TEST(Memory, TheChosenAllocationFailsAndNoOther) {
+    core::FailAllocation(3);
+    void* blocks[5];
+    for (void*& block : blocks) {
+        block = GlobalAlloc(GMEM_FIXED, 16);
+    }
+    core::FailAllocation(0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(blocks[i] == nullptr, i == 2) << i;
+        GlobalFree(blocks[i]);
+    }
 }
 
 TEST(Memory, BlocksAreZeroedOnRequestAndAbsurdSizesRefused) {
