@@ -782,6 +782,9 @@ void OnIdle() {
         CheckInvariants();
         ++run.step;
     } else {
+        // The answer kept for a refused command-line file belongs to no step.
+        headless::ClearAnswers();
+        run.queued.clear();
         CheckInvariants();
     }
     run.started = true;
