@@ -102,6 +102,28 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
     return TRUE;
 }
 
+DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
+    OpenFile* file = FindFile(handle);
+    if (file == nullptr || moveMethod > FILE_END) return INVALID_SET_FILE_POINTER;
+    // Without a high part the distance is a signed 32-bit number; with one,
+    // the two make a signed 64-bit number.
+    const std::int64_t offset =
+        distanceHigh != nullptr
+            ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                        static_cast<DWORD>(distance))
+            : static_cast<std::int64_t>(distance);
+    std::uint64_t position = 0;
+    if (!native_files::Seek(file->file, offset, static_cast<int>(moveMethod), &position)) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh != nullptr) {
+        *distanceHigh = static_cast<LONG>(position >> 32);
+    } else if (position > 0xFFFFFFFEull) {
+        return INVALID_SET_FILE_POINTER;  // the caller could not tell the true position
+    }
+    return static_cast<DWORD>(position & 0xFFFFFFFFu);
+}
+
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWritten, OVERLAPPED* /*overlapped*/) {
     if (bytesWritten != nullptr) *bytesWritten = 0;
     OpenFile* file = FindFile(handle);

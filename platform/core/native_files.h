@@ -21,6 +21,10 @@ File* OpenExisting(const std::u16string& path, bool read, bool write);
 File* CreateReplacement(const std::u16string& target);
 
 bool Size(File* file, std::uint64_t* size);
+// Moves the file position by `distance` from the start (origin 0), the
+// current position (1) or the end (2); false when the system refuses, as
+// for a position before the start.
+bool Seek(File* file, std::int64_t distance, int origin, std::uint64_t* position);
 bool Read(File* file, void* buffer, std::uint32_t count, std::uint32_t* done);
 bool Write(File* file, const void* buffer, std::uint32_t count, std::uint32_t* done);
 

@@ -98,6 +98,16 @@ bool Size(File* file, std::uint64_t* size) {
     return true;
 }
 
+bool Seek(File* file, std::int64_t distance, int origin, std::uint64_t* position) {
+    LARGE_INTEGER move{};
+    move.QuadPart = distance;
+    LARGE_INTEGER moved{};
+    const DWORD method = origin == 0 ? FILE_BEGIN : origin == 1 ? FILE_CURRENT : FILE_END;
+    if (!SetFilePointerEx(file->handle, move, &moved, method) || moved.QuadPart < 0) return false;
+    *position = static_cast<std::uint64_t>(moved.QuadPart);
+    return true;
+}
+
 bool Read(File* file, void* buffer, std::uint32_t count, std::uint32_t* done) {
     DWORD got = 0;
     const BOOL ok = ReadFile(file->handle, buffer, count, &got, nullptr);

@@ -108,6 +108,38 @@ TEST_F(WindowsFilesTest, AnyUtf8NameNamesTheVeryFile) {
     EXPECT_EQ(Entries().size(), std::size(names));
 }
 
+// A .pcx palette is read from the end by seeking: every origin, and the
+// moves the system refuses.
+TEST_F(WindowsFilesTest, SeekingMovesWhereTheNextReadStarts) {
+    WriteAll(Native("seek.pcx"), "0123456789");
+    const HANDLE file = OpenForReading(Utf8("seek.pcx"));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    struct Case {
+        LONG distance;
+        DWORD method;
+        DWORD result;
+        char next;  // the byte read there, or 0 for none
+    };
+    const Case cases[] = {
+        {3, FILE_BEGIN, 3, '3'}, {2, FILE_CURRENT, 6, '6'}, {-4, FILE_END, 6, '6'},
+        {-1, FILE_BEGIN, INVALID_SET_FILE_POINTER, 0}, {0, 9, INVALID_SET_FILE_POINTER, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.distance) + " from origin " + std::to_string(c.method));
+        EXPECT_EQ(SetFilePointer(file, c.distance, nullptr, c.method), c.result);
+        if (c.next != 0) {
+            char byte = 0;
+            DWORD read = 0;
+            EXPECT_TRUE(ReadFile(file, &byte, 1, &read, nullptr));
+            EXPECT_EQ(byte, c.next);
+        }
+    }
+    LONG high = 0;
+    EXPECT_EQ(SetFilePointer(file, 8, &high, FILE_BEGIN), 8u);
+    EXPECT_EQ(high, 0);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
 TEST_F(WindowsFilesTest, ASaveReplacesTheOldFileAndLeavesNothingBehind) {
     WriteAll(Native("keep.ppl"), "old contents");
     ASSERT_TRUE(Save(Utf8("keep.ppl"), "new"));
