@@ -14,19 +14,7 @@ namespace {
 // keeps a made-up count from asking for more lines than any file could hold.
 constexpr unsigned kMaxJascCount = 1u << 20;
 
-std::optional<unsigned> ParseCount(std::string_view word) {
-    if (word.empty() || word.size() > 7) {
-        return std::nullopt;
-    }
-    unsigned value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + unsigned(c - '0');
-    }
-    return value;
-}
+std::optional<unsigned> ParseCount(std::string_view word) { return ParseDecimal(word, 9999999); }
 
 }  // namespace
 

@@ -52,7 +52,7 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-std::optional<unsigned> ParseChannel(std::string_view word) {
+std::optional<unsigned> ParseDecimal(std::string_view word, unsigned largest) {
     if (word.empty()) {
         return std::nullopt;
     }
@@ -62,11 +62,13 @@ std::optional<unsigned> ParseChannel(std::string_view word) {
             return std::nullopt;
         }
         value = value * 10 + unsigned(c - '0');
-        if (value > 255) {  // also stops a long run of digits from overflowing
+        if (value > largest) {  // also stops a long run of digits from overflowing
             return std::nullopt;
         }
     }
     return value;
 }
+
+std::optional<unsigned> ParseChannel(std::string_view word) { return ParseDecimal(word, 255); }
 
 std::string LinePrefix(std::size_t index) { return "line " + std::to_string(index + 1) + ": "; }

@@ -17,7 +17,10 @@ std::vector<std::string_view> SplitWords(std::string_view line);
 
 std::string_view TrimBlanks(std::string_view text);
 
-// A decimal channel value 0..255, digits only; nothing otherwise.
+// A plain decimal number of at most `largest`, digits only; nothing otherwise.
+std::optional<unsigned> ParseDecimal(std::string_view word, unsigned largest);
+
+// A decimal channel value 0..255.
 std::optional<unsigned> ParseChannel(std::string_view word);
 
 // "line N: " for error texts (lines count from 1).

@@ -66,41 +66,6 @@ void AppendArgument(std::u16string& line, const std::string& argument) {
     line += u'"';
 }
 
-// Length of the valid UTF-8 sequence at `p` (1..4), or 0 when the byte
-// there does not start one: overlong forms, surrogates and values above
-// U+10FFFF are not valid.
-int ValidSequenceLength(const unsigned char* p, std::size_t left, char32_t* code) {
-    const unsigned char lead = p[0];
-    if (lead < 0x80) {
-        *code = lead;
-        return 1;
-    }
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (left < static_cast<std::size_t>(length)) return 0;
-    if (p[1] < low || p[1] > high) return 0;
-    for (int i = 2; i < length; ++i) {
-        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-    }
-    char32_t value = lead & (0xFF >> (length + 1));
-    for (int i = 1; i < length; ++i) value = (value << 6) | (p[i] & 0x3F);
-    *code = value;
-    return length;
-}
-
 }  // namespace
 
 namespace core {
@@ -118,20 +83,14 @@ std::u16string WidenArgument(const std::string& bytes) {
     std::size_t left = bytes.size();
     while (left > 0) {
         char32_t code = 0;
-        const int length = ValidSequenceLength(p, left, &code);
+        const int length = DecodeUtf8(p, left, &code, false);
         if (length == 0) {
             out += static_cast<char16_t>(0xDC00 + *p);
             ++p;
             --left;
             continue;
         }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(code);
-        }
+        AppendUtf16(out, code);
         p += length;
         left -= static_cast<std::size_t>(length);
     }
