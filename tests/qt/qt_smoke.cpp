@@ -227,7 +227,8 @@ QByteArray viewBeforeWheel;
 const QRect kViewRect(532, 10, 256, 512);
 bool saveDialogSeen = false;
 
-void BuildSteps() {
+// The window, its menus and the first clicks on the grid.
+void AddStartSteps() {
     steps.push_back({"the window appears", [] {
         QWidget* top = TopWindow();
         return top && top->isVisible() && Bar() && Items(Bar()).size() == 6 && core::MainWindow() != nullptr;
@@ -284,7 +285,10 @@ void BuildSteps() {
         swatchColor = FramebufferPixel(QPoint(20, 20));
         return true;
     }});
+}
 
+// Clicks on the grid: the chooser, the Entry item, the popup.
+void AddGridSteps() {
     steps.push_back({"a left click on a swatch opens the colour chooser; cancel it", [] {
         if (attempts == 0) {
             Click(QPoint(20, 20), Qt::LeftButton);
@@ -327,7 +331,10 @@ void BuildSteps() {
         // The chosen command reaches the editor, which enables Paste Color.
         return entryPopup && Items(entryPopup)[2]->isEnabled() && EntryItem()->text() == "Entry 0&x01 (1)";
     }});
+}
 
+// Shortcuts: where they act and where they must not.
+void AddKeyboardSteps() {
     steps.push_back({"View>Peons>Rotate and Palette>Default: the peons move, one undo step", [] {
         if (attempts == 0) {
             PeonsItem(2)->trigger();
@@ -383,7 +390,10 @@ void BuildSteps() {
         Expect(UndoItem()->text() == "&Undo (1)", "the Oops menu reads " + Str(UndoItem()->text()));
         return ++pollsSinceTyping >= 10;
     }});
+}
 
+// Ctrl+P from the window and from the entry popup.
+void AddFreezeSteps() {
     steps.push_back({"Ctrl+P freezes the peons", [] {
         if (attempts == 0) {
             SendKey(QEvent::KeyPress, Qt::Key_Control, kLeftControlKeysym);
@@ -423,7 +433,10 @@ void BuildSteps() {
         }
         return typed && PeonsItem(2)->isChecked();
     }});
+}
 
+// The wheel, a real save dialog and dragging the window.
+void AddViewAndSaveSteps() {
     steps.push_back({"a wheel notch over the view zooms it", [] {
         if (attempts == 0) {
             viewBeforeWheel = ShownHash(kViewRect);
@@ -490,7 +503,10 @@ void BuildSteps() {
                    Client()->mapToGlobal(QPoint(0, 0)) == CoreClientOrigin();
         }
     }});
+}
 
+// The help overlay over the whole screen and back.
+void AddHelpSteps() {
     steps.push_back({"Ctrl+F1 shows help over the whole screen", [] {
         if (attempts == 0) {
             windowBeforeHelp = TopWindow()->geometry().topLeft();
@@ -559,7 +575,10 @@ void BuildSteps() {
         Expect(Items(Bar())[0]->isEnabled(), "Palette stays grayed after help");
         return true;
     }});
+}
 
+// File names that cannot be kept byte for byte.
+void AddFileNameSteps() {
     // Qt hands such a name back altered: opening it would open another
     // file, saving over it would write another one.
     for (const bool save : {false, true}) {
@@ -636,7 +655,10 @@ void BuildSteps() {
             return true;
         }});
     }
+}
 
+// Dropped files, then Palette>Exit ends the run.
+void AddDropAndExitSteps() {
     // Qt's drag and drop reach the editor as dropped files: the last of
     // several opens, and a name that is not UTF-8 keeps its bytes.
     struct DropCase {
@@ -691,6 +713,17 @@ void BuildSteps() {
         }
         return false;  // the program ends from here
     }});
+}
+
+void BuildSteps() {
+    AddStartSteps();
+    AddGridSteps();
+    AddKeyboardSteps();
+    AddFreezeSteps();
+    AddViewAndSaveSteps();
+    AddHelpSteps();
+    AddFileNameSteps();
+    AddDropAndExitSteps();
 }
 
 void Poll() {
