@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -286,9 +287,15 @@ TEST_F(ConvertProgram, AFailedWriteLeavesNoFileAndTheOldOneWhole) {
     EXPECT_EQ(files, 2u);
 }
 
-// Broken files of every format: a clear reason naming the file, exit 1, and
-// no output file.
-TEST_F(ConvertProgram, BrokenInputsAreRefusedWithTheirReason) {
+struct BrokenInput {
+    const char* name;
+    Bytes bytes;
+    const char* says;
+};
+
+// Broken files of every format, each with the reason it must be refused for.
+// Text formats take their bytes from `texts`.
+std::vector<BrokenInput> BrokenInputs() {
     const auto riff = [](std::uint32_t riffSize, std::string_view form, Bytes chunks) {
         Bytes file = {'R', 'I', 'F', 'F', std::uint8_t(riffSize), std::uint8_t(riffSize >> 8), 0, 0};
         file.insert(file.end(), form.begin(), form.end());
@@ -316,11 +323,7 @@ TEST_F(ConvertProgram, BrokenInputsAreRefusedWithTheirReason) {
     const Bytes pngRgb = png_test::MakePng(PNG_COLOR_TYPE_RGB, 8, {});
     const Bytes pngCut(pngRgb.begin(), pngRgb.begin() + 20);
 
-    const struct {
-        const char* name;
-        Bytes bytes;
-        const char* says;
-    } cases[] = {
+    std::vector<BrokenInput> cases = {
         {"short.ppl", Bytes(767, 1), "768 bytes; this file has 767"},
         {"empty.ppl", Bytes{}, "this file has 0"},
         {"short.pcx", Bytes(700, 1), "this file has only 700"},
@@ -364,14 +367,21 @@ TEST_F(ConvertProgram, BrokenInputsAreRefusedWithTheirReason) {
         {"value.pal", "JASC-PAL\n0100\n1\n1 2 300\n"},
         {"digits.hex", "123456\nGG0000\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Write(c.name, c.bytes);
+    for (BrokenInput& c : cases) {
         for (const auto& [name, text] : texts) {
             if (std::string_view(name) == c.name) {
-                Write(c.name, text);
+                c.bytes.assign(text, text + std::strlen(text));
             }
         }
+    }
+    return cases;
+}
+
+// A clear reason naming the file, exit 1, and no output file.
+TEST_F(ConvertProgram, BrokenInputsAreRefusedWithTheirReason) {
+    for (const BrokenInput& c : BrokenInputs()) {
+        SCOPED_TRACE(c.name);
+        Write(c.name, c.bytes);
         const ProgramRun run = Convert({c.name, "out.ppl"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(std::string("k2pal-convert: ") + c.name + ": " ), std::string::npos) << run.err;
