@@ -83,9 +83,14 @@ protected:
         // The records may have been made by another test already; they point
         // into the pictures' bytes, which are put back as loaded.
         pristinePictures.Restore();
+        // Another test may have made the records alone, without the copies.
         if (SwatchImage == nullptr) {
             CreatePictureRecords();
+        }
+        if (DefaultPalette == nullptr) {
             KeepDefaultPalette();
+        }
+        if (PeonVariants[0] == nullptr) {
             TakeSceneCopies();
             BuildPeonVariants();
         }
