@@ -12,7 +12,9 @@ string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 if(NOT imports)
     message(FATAL_ERROR "no imported DLLs found in ${PROGRAM}")
 endif()
-set(system_dlls kernel32.dll user32.dll gdi32.dll comdlg32.dll shell32.dll msvcrt.dll advapi32.dll)
+# ole32 and windowscodecs bring the system's image codecs (PNG palettes).
+set(system_dlls kernel32.dll user32.dll gdi32.dll comdlg32.dll shell32.dll msvcrt.dll advapi32.dll ole32.dll
+                windowscodecs.dll)
 foreach(line IN LISTS imports)
     string(REPLACE "DLL Name: " "" dll "${line}")
     string(TOLOWER "${dll}" dll)

@@ -1,0 +1,85 @@
+// PNG palettes against small pictures made outside either PNG library
+// (fixtures/make_png_fixtures.py), so the libpng build and the Windows build
+// (the system's codecs) answer the same files the same way.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "formats/palette_formats.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes PngFixture(const std::string& name) {
+    std::ifstream in(std::string(K2PAL_SOURCE_DIR) + "/tests/formats/fixtures/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(PngPalettes, IndexedPicturesOfTwoSixteenAndTwoHundredFiftySixColours) {
+    const struct {
+        const char* fixture;
+        int colors;
+    } cases[] = {{"indexed_2.png", 2}, {"indexed_16.png", 16}, {"indexed_256.png", 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const PaletteReadResult read = ReadPalette(PaletteFormat::Png, PngFixture(c.fixture));
+        ASSERT_TRUE(read.ok()) << read.error;
+        ASSERT_EQ(read.colors.size(), std::size_t(c.colors));
+        for (unsigned i = 0; i < unsigned(c.colors); ++i) {
+            EXPECT_EQ(read.colors[i], MakePaletteColor(i, 255 - i, (7 * i) & 0xFF)) << "entry " << i;
+        }
+    }
+}
+
+TEST(PngPalettes, FilesWithoutAPaletteToReadAreRefusedWithTheirReason) {
+    const std::string notIndexed = "not an indexed PNG: its pixels are colours, not palette entries";
+    const Bytes signature = PngFixture("indexed_2.png");
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::string error;  // exact, or the start of the reason when it ends in ": "
+    } cases[] = {
+        {"empty", {}, "not a PNG file"},
+        {"text", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G', '\n'}, "not a PNG file"},
+        {"seven bytes of the signature", Bytes(signature.begin(), signature.begin() + 7), "not a PNG file"},
+        {"the signature alone", Bytes(signature.begin(), signature.begin() + 8), "damaged PNG: "},
+        {"ends inside the header", PngFixture("ends_in_header.png"), "damaged PNG: "},
+        {"16 bits a pixel", PngFixture("indexed_16_bits.png"), "damaged PNG: "},
+        {"no palette chunk", PngFixture("indexed_without_palette.png"), "damaged PNG: "},
+        {"true colour", PngFixture("rgb.png"), notIndexed},
+        {"gray", PngFixture("gray.png"), notIndexed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PaletteReadResult read = ReadPalette(PaletteFormat::Png, c.bytes);
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.colors.empty());
+        if (c.error.ends_with(": ")) {
+            EXPECT_TRUE(read.error.starts_with(c.error) && read.error.size() > c.error.size()) << read.error;
+        } else {
+            EXPECT_EQ(read.error, c.error);
+        }
+    }
+}
+
+TEST(PngPalettes, TheSwatchPictureReadsBackAsTheSamePalette) {
+    FullPalette palette{};
+    for (unsigned i = 0; i < 256; ++i) {
+        palette[i] = MakePaletteColor(i, 255 - i, (i * 37 + 11) & 0xFF);
+    }
+    const FileBytesResult file = WritePalette(PaletteFormat::Png, palette);
+    ASSERT_TRUE(file.ok()) << file.error;
+    const PaletteReadResult read = ReadPalette(PaletteFormat::Png, file.bytes);
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.colors.size(), 256u);
+    for (std::size_t i = 0; i < 256; ++i) {
+        ASSERT_EQ(read.colors[i], palette[i]) << "entry " << i;
+    }
+}
+
+}  // namespace
