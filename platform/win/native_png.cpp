@@ -1,11 +1,10 @@
 // PNG pictures through the Windows Imaging Component: bytes in, bytes out,
 // over streams in memory, so the palette formats stay functions over bytes.
-#include <objbase.h>
 #include <windows.h>
+#include <objbase.h>
 #include <wincodec.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/win/native_png.h"
 

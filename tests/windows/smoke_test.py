@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Smoke test of k2pal.exe under Wine on a virtual display.
 
-Starts the program with a .ppl file (whose name holds characters outside
-ASCII) on its command line, takes a screenshot, checks the 256 swatch
+Starts the program with a .ppl file, or an indexed .png (which goes through
+the system's image codecs), whose name holds characters outside ASCII, on
+its command line, takes a screenshot, checks the 256 swatch
 centres against the file and that the preview shows the default scene in
 that palette, then closes the window through its close request and checks
 the exit code. The screenshot is kept for a person to look at.
 
-Usage: smoke_test.py RUN_UNDER_WINE K2PAL_EXE CLOSE_WINDOW_EXE PALETTE.ppl SCENE.bmp OUTPUT_DIR
+Usage: smoke_test.py RUN_UNDER_WINE K2PAL_EXE CLOSE_WINDOW_EXE PALETTE.ppl|PALETTE.png SCENE.bmp OUTPUT_DIR
 """
 import os
 import shutil
@@ -36,6 +37,22 @@ def read_ppl(path):
         fail("%s is too short for a palette" % path)
     # Six bits a channel, shown as value * 4 (kept to a byte).
     return [tuple((data[3 * i + c] * 4) & 0xFF for c in range(3)) for i in range(256)]
+
+
+def read_png_palette(path):
+    """The 256 colours of an indexed PNG's PLTE chunk, as stored."""
+    data = open(path, "rb").read()
+    position = 8
+    while position + 8 <= len(data):
+        length = struct.unpack_from(">I", data, position)[0]
+        kind = data[position + 4:position + 8]
+        body = data[position + 8:position + 8 + length]
+        if kind == b"PLTE":
+            if len(body) != 768:
+                fail("%s does not hold 256 colours" % path)
+            return [tuple(body[3 * i:3 * i + 3]) for i in range(256)]
+        position += 12 + length
+    fail("%s has no palette" % path)
 
 
 def read_scene_indices(path):
@@ -109,10 +126,11 @@ def main():
     os.makedirs(output, exist_ok=True)
     # A name with characters from three scripts: the command line must
     # reach the very file.
-    named = os.path.join(os.path.abspath(output), "Palette \u00c4rger \u65e5\u672c \U0001F600.ppl")
+    extension = os.path.splitext(palette_file)[1].lower()
+    named = os.path.join(os.path.abspath(output), "Palette \u00c4rger \u65e5\u672c \U0001F600" + extension)
     shutil.copyfile(palette_file, named)
     windows_path = "Z:" + named.replace("/", "\\")
-    palette = read_ppl(palette_file)
+    palette = read_png_palette(palette_file) if extension == ".png" else read_ppl(palette_file)
     width, height, scene = read_scene_indices(scene_file)
 
     server, display = start_display()
