@@ -1,7 +1,9 @@
-// The system's file calls on Windows behind plain types, so that our Win32
-// subset (files_windows.cpp) and the system's <windows.h>
-// (native_files_windows.cpp) never meet in one file: their DWORD and WCHAR
-// are different types.
+// The system's file calls behind plain types: files.cpp builds our Win32
+// file calls on them, once for every system. On Windows this also keeps our
+// Win32 subset and the system's <windows.h> (native_files_windows.cpp) out
+// of one file: their DWORD and WCHAR are different types. Paths are the
+// program's 8-bit strings: used as they are on POSIX, widened from UTF-8 on
+// Windows, where bytes that are not UTF-8 name no file.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +15,12 @@ struct File;
 
 // An existing regular file; null for a folder, a device (NUL, CON, COM1, a
 // pipe) or a file that cannot be opened.
-File* OpenExisting(const std::u16string& path, bool read, bool write);
+File* OpenExisting(const std::string& path, bool read, bool write);
 
 // A new temporary file in the target's folder, to take the target's place at
 // Close. Null when the target is a folder, a device or read-only, or when no
 // temporary file can be made there.
-File* CreateReplacement(const std::u16string& target);
+File* CreateReplacement(const std::string& target);
 
 bool Size(File* file, std::uint64_t* size);
 // Moves the file position by `distance` from the start (origin 0), the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/native_files.h"
+#include "platform/core/wide_text.h"
 
 namespace native_files {
 
@@ -16,7 +17,13 @@ struct File {
 
 namespace {
 
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+// The wide form of a UTF-8 path; false when the bytes are not UTF-8.
+bool Wide(const std::string& path, std::wstring* wide) {
+    std::u16string units;
+    if (!core::WidenForSystem(path, &units)) return false;
+    wide->assign(units.begin(), units.end());
+    return true;
+}
 
 // The folder part of a path with its separator ("C:\dir\", "C:", ""), so
 // that folder + name is a path in the same folder.
@@ -38,9 +45,11 @@ bool IsDiskFile(HANDLE handle) {
 
 }  // namespace
 
-File* OpenExisting(const std::u16string& path, bool read, bool write) {
+File* OpenExisting(const std::string& path, bool read, bool write) {
+    std::wstring wide;
+    if (!Wide(path, &wide)) return nullptr;
     const DWORD access = (read ? GENERIC_READ : 0) | (write ? GENERIC_WRITE : 0);
-    const HANDLE handle = CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE handle = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     if (!IsDiskFile(handle)) {
@@ -52,8 +61,9 @@ File* OpenExisting(const std::u16string& path, bool read, bool write) {
     return file;
 }
 
-File* CreateReplacement(const std::u16string& targetPath) {
-    const std::wstring target = Wide(targetPath);
+File* CreateReplacement(const std::string& targetPath) {
+    std::wstring target;
+    if (!Wide(targetPath, &target)) return nullptr;
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // Only a file can be replaced by a file, and a read-only file is
