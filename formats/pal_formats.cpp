@@ -126,6 +126,7 @@ PaletteReadResult ReadRiffPal(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> WriteRiffPal(const FullPalette& palette) {
     constexpr std::uint32_t kDataSize = 4 + 256 * 4;
     std::vector<std::uint8_t> out;
+    out.reserve(8 + 4 + 8 + kDataSize);
     PutTag(out, "RIFF");
     PutU32le(out, 4 + 8 + kDataSize);
     PutTag(out, "PAL ");
