@@ -54,6 +54,63 @@ Column ColumnFor(int bits, std::int64_t x) {
     }
 }
 
+// The colour table, once per call, as 0x00RRGGBB values.
+void ReadColours(const BITMAPINFO* info, int bitCount, DWORD* colours) {
+    if (bitCount > 8) return;
+    const BYTE* table = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize;
+    for (int i = 0; i < (1 << bitCount); ++i) {
+        DWORD value = 0;
+        std::memcpy(&value, table + 4 * i, 4);
+        colours[i] = value & 0x00FFFFFFu;
+    }
+}
+
+// A horizontal span of the destination and the source: the visible columns
+// [clipLeft, clipRight) of a destination span that starts at destX and is
+// destWidth wide, sampling srcWidth source pixels from srcX.
+struct Span {
+    std::int64_t clipLeft, clipRight, destX, destWidth, srcX, srcWidth;
+};
+
+// The source column of every visible destination column; the columns whose
+// source lies outside the picture are left out at either end (the sampling
+// is monotonic, so they can only be there). Returns the destination x of the
+// first column kept.
+std::int64_t SourceColumns(const Span& span, int bitCount, std::int64_t pictureWidth, std::vector<Column>& columns) {
+    columns.clear();
+    std::int64_t firstX = span.clipRight;
+    for (std::int64_t x = span.clipLeft; x < span.clipRight; ++x) {
+        const std::int64_t i = x - span.destX;
+        const std::int64_t sx = span.srcX + (2 * i + 1) * span.srcWidth / (2 * span.destWidth);
+        if (sx < 0 || sx >= pictureWidth) {
+            if (columns.empty()) continue;
+            break;
+        }
+        if (columns.empty()) firstX = x;
+        columns.push_back(ColumnFor(bitCount, sx));
+    }
+    return firstX;
+}
+
+// One source row into the framebuffer. At one source pixel per destination
+// pixel (the view at zoom 0) the column table is not needed.
+void DrawSourceRow(DWORD* out, const BYTE* row, int bitCount, bool run8, const std::vector<Column>& columns,
+                   const DWORD* colours) {
+    const std::size_t count = columns.size();
+    switch (bitCount) {
+    case 1: DrawRow<1>(out, row, columns.data(), count, colours); break;
+    case 4: DrawRow<4>(out, row, columns.data(), count, colours); break;
+    case 8:
+        if (run8) {
+            DrawRun8(out, row + columns.front().byte, count, colours);
+        } else {
+            DrawRow<8>(out, row, columns.data(), count, colours);
+        }
+        break;
+    default: DrawRow<24>(out, row, columns.data(), count, colours); break;
+    }
+}
+
 }  // namespace
 
 int StretchDIBits(HDC handle, int destX, int destY, int destWidth, int destHeight, int srcX, int srcY, int srcWidth,
@@ -84,37 +141,13 @@ int StretchDIBits(HDC handle, int destX, int destY, int destWidth, int destHeigh
         std::min<std::int64_t>({dc->clip.bottom, framebuffer->height, std::int64_t{destY} + destHeight});
     if (clipLeft >= clipRight || clipTop >= clipBottom) return srcHeight;
 
-    // The colour table, once per call, as 0x00RRGGBB values.
     DWORD colours[256] = {};
-    if (bitCount <= 8) {
-        const BYTE* table = reinterpret_cast<const BYTE*>(info) + header.biSize;
-        for (int i = 0; i < (1 << bitCount); ++i) {
-            DWORD value = 0;
-            std::memcpy(&value, table + 4 * i, 4);
-            colours[i] = value & 0x00FFFFFFu;
-        }
-    }
+    ReadColours(info, bitCount, colours);
 
-    // The source column of every visible destination column; the columns
-    // whose source lies outside the picture are left out at either end
-    // (the sampling is monotonic, so they can only be there).
     static thread_local std::vector<Column> columns;
-    columns.clear();
-    const std::int64_t w = destWidth, sw = srcWidth;
-    std::int64_t firstX = clipRight;
-    for (std::int64_t x = clipLeft; x < clipRight; ++x) {
-        const std::int64_t i = x - destX;
-        const std::int64_t sx = srcX + (2 * i + 1) * sw / (2 * w);
-        if (sx < 0 || sx >= pictureWidth) {
-            if (columns.empty()) continue;
-            break;
-        }
-        if (columns.empty()) firstX = x;
-        columns.push_back(ColumnFor(bitCount, sx));
-    }
+    const std::int64_t firstX =
+        SourceColumns({clipLeft, clipRight, destX, destWidth, srcX, srcWidth}, bitCount, pictureWidth, columns);
     if (columns.empty()) return srcHeight;
-    // At one source pixel per destination pixel (the view at zoom 0) the
-    // column table is not needed.
     const bool run8 = bitCount == 8 && destWidth == srcWidth;
 
     const auto* source = static_cast<const BYTE*>(bits);
@@ -135,19 +168,7 @@ int StretchDIBits(HDC handle, int destX, int destY, int destWidth, int destHeigh
         if (previousOut != nullptr && sourceRow == previousSourceRow) {
             std::memcpy(out, previousOut, count * sizeof(DWORD));
         } else {
-            const BYTE* row = source + sourceRow * stride;
-            switch (bitCount) {
-            case 1: DrawRow<1>(out, row, columns.data(), count, colours); break;
-            case 4: DrawRow<4>(out, row, columns.data(), count, colours); break;
-            case 8:
-                if (run8) {
-                    DrawRun8(out, row + columns.front().byte, count, colours);
-                } else {
-                    DrawRow<8>(out, row, columns.data(), count, colours);
-                }
-                break;
-            default: DrawRow<24>(out, row, columns.data(), count, colours); break;
-            }
+            DrawSourceRow(out, source + sourceRow * stride, bitCount, run8, columns, colours);
         }
         previousOut = out;
         previousSourceRow = sourceRow;
