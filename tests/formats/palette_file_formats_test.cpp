@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "formats/palette_formats.h"
+#include "tests/formats/fixture_bytes.h"
 #include "tests/formats/png_test_pictures.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes FixtureBytes(const std::string& name) {
-    std::ifstream in(std::string(K2PAL_SOURCE_DIR) + "/tests/formats/fixtures/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 Bytes TextBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 

@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "formats/palette_formats.h"
+#include "tests/formats/fixture_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes PngFixture(const std::string& name) {
-    std::ifstream in(std::string(K2PAL_SOURCE_DIR) + "/tests/formats/fixtures/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(PngPalettes, IndexedPicturesOfTwoSixteenAndTwoHundredFiftySixColours) {
     const struct {
@@ -27,7 +22,7 @@ TEST(PngPalettes, IndexedPicturesOfTwoSixteenAndTwoHundredFiftySixColours) {
     } cases[] = {{"indexed_2.png", 2}, {"indexed_16.png", 16}, {"indexed_256.png", 256}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const PaletteReadResult read = ReadPalette(PaletteFormat::Png, PngFixture(c.fixture));
+        const PaletteReadResult read = ReadPalette(PaletteFormat::Png, FixtureBytes(c.fixture));
         ASSERT_TRUE(read.ok()) << read.error;
         ASSERT_EQ(read.colors.size(), std::size_t(c.colors));
         for (unsigned i = 0; i < unsigned(c.colors); ++i) {
@@ -38,7 +33,7 @@ TEST(PngPalettes, IndexedPicturesOfTwoSixteenAndTwoHundredFiftySixColours) {
 
 TEST(PngPalettes, FilesWithoutAPaletteToReadAreRefusedWithTheirReason) {
     const std::string notIndexed = "not an indexed PNG: its pixels are colours, not palette entries";
-    const Bytes signature = PngFixture("indexed_2.png");
+    const Bytes signature = FixtureBytes("indexed_2.png");
     const struct {
         const char* what;
         Bytes bytes;
@@ -48,11 +43,11 @@ TEST(PngPalettes, FilesWithoutAPaletteToReadAreRefusedWithTheirReason) {
         {"text", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G', '\n'}, "not a PNG file"},
         {"seven bytes of the signature", Bytes(signature.begin(), signature.begin() + 7), "not a PNG file"},
         {"the signature alone", Bytes(signature.begin(), signature.begin() + 8), "damaged PNG: "},
-        {"ends inside the header", PngFixture("ends_in_header.png"), "damaged PNG: "},
-        {"16 bits a pixel", PngFixture("indexed_16_bits.png"), "damaged PNG: "},
-        {"no palette chunk", PngFixture("indexed_without_palette.png"), "damaged PNG: "},
-        {"true colour", PngFixture("rgb.png"), notIndexed},
-        {"gray", PngFixture("gray.png"), notIndexed},
+        {"ends inside the header", FixtureBytes("ends_in_header.png"), "damaged PNG: "},
+        {"16 bits a pixel", FixtureBytes("indexed_16_bits.png"), "damaged PNG: "},
+        {"no palette chunk", FixtureBytes("indexed_without_palette.png"), "damaged PNG: "},
+        {"true colour", FixtureBytes("rgb.png"), notIndexed},
+        {"gray", FixtureBytes("gray.png"), notIndexed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
