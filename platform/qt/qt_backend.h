@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QBasicTimer>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -37,9 +38,9 @@ public:
 
 private:
     LoopDriver();
-    void OnTimer();
+    void timerEvent(QTimerEvent* event) override;
 
-    QTimer timer_;
+    QBasicTimer timer_;
     bool wakePosted_ = false;
     int animating_ = 0;
 };

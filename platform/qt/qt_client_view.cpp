@@ -24,6 +24,51 @@ ClientView::ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    presenter_ = X11Presenter::Create();
+    if (presenter_) {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+    }
+}
+
+QPaintEngine* ClientView::paintEngine() const { return presenter_ ? nullptr : QWidget::paintEngine(); }
+
+// Whether the widget draws itself, looked at again on every paint event (a
+// new screen comes with one). Where its window cannot take our pixels as
+// they are (a scaled screen, another kind of visual), Qt draws it from then
+// on.
+bool ClientView::DrawsItself() {
+    if (!presenter_) {
+        return false;
+    }
+    // Without a window yet there is nothing to draw on, nor to look at.
+    const auto id = static_cast<unsigned>(internalWinId());
+    if (id == 0 || id == acceptedWindow_) {
+        return true;
+    }
+    if (devicePixelRatioF() == 1.0 && presenter_->Accepts(id)) {
+        acceptedWindow_ = id;
+        return true;
+    }
+    presenter_.reset();
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
+    return false;
+}
+
+void ClientView::DrawDirectly(const QRegion& region) {
+    const auto id = static_cast<unsigned>(internalWinId());
+    if (id == 0) {
+        return;
+    }
+    const QRect shown = image_.rect();
+    for (const QRect& rect : region) {
+        presenter_->Put(id, image_, rect & shown);
+        for (const QRect& outside : QRegion(rect).subtracted(QRegion(shown))) {
+            presenter_->Fill(id, outside, kBackground.rgb());
+        }
+    }
+    presenter_->Send();
 }
 
 void ClientView::FollowFramebufferSize() {
@@ -39,7 +84,12 @@ void ClientView::TakePainted(const RECT& painted) {
     }
     const QRect rect =
         QRect(QPoint(painted.left, painted.top), QPoint(painted.right - 1, painted.bottom - 1)) & image_.rect();
-    if (!rect.isEmpty()) {
+    if (rect.isEmpty()) {
+        return;
+    }
+    if (DrawsItself()) {
+        DrawDirectly(QRegion(rect));
+    } else {
         update(rect);
     }
 }
@@ -71,6 +121,13 @@ void ClientView::paintEvent(QPaintEvent* event) {
     // present; if the pixels moved, all of them are drawn again.
     if (Bind()) {
         update();
+    }
+    if (presenter_) {
+        acceptedWindow_ = 0;
+        if (DrawsItself()) {
+            DrawDirectly(event->region());
+        }
+        return;
     }
     QPainter painter(this);
     const QRect shown = image_.rect();

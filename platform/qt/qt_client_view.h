@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 
+#include "platform/qt/x11_presenter.h"
 #include "platform/win32.h"
 
 class QMouseEvent;
@@ -13,11 +15,13 @@ class QWheelEvent;
 
 namespace qtbackend {
 
-// The core's framebuffer itself, shown through a QImage over the same memory
-// (0x00RRGGBB is Format_RGB32's layout; the top byte is not read), so
-// presenting a painted rectangle copies nothing here: Qt draws just that
-// rectangle straight from the core's pixels. Framebuffer pixel (0, 0) is the
-// widget's top-left corner, in the help overlay too.
+// The core's framebuffer itself, seen through a QImage over the same memory
+// (0x00RRGGBB is Format_RGB32's layout; the top byte is not read). On X11
+// the widget is a window of its own that draws itself: each painted
+// rectangle goes from the core's pixels straight to the X server, at once
+// (x11_presenter.h). Elsewhere Qt draws just that rectangle, in its next
+// paint. Framebuffer pixel (0, 0) is the widget's top-left corner, in the
+// help overlay too.
 class ClientView : public QWidget {
 public:
     ClientView(HWND window, QWidget* parent);
@@ -28,6 +32,9 @@ public:
     bool ButtonsHeld() const { return buttonsHeld_; }
     // Wheel notches, from over the client area or the menu bar.
     void Wheel(QWheelEvent* event);
+
+    // Null while the widget draws itself: Qt's painters stay away.
+    QPaintEngine* paintEngine() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,9 +49,13 @@ protected:
 private:
     void Button(QMouseEvent* event, bool down);
     bool Bind();
+    bool DrawsItself();
+    void DrawDirectly(const QRegion& region);
 
     HWND window_;
     QImage image_;
+    std::unique_ptr<X11Presenter> presenter_;  // null: Qt draws the widget
+    unsigned acceptedWindow_ = 0;               // the window last found to take our pixels
     int wheelRest_ = 0;
     bool buttonsHeld_ = false;
 };

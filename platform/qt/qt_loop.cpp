@@ -1,6 +1,7 @@
 // The message loop's side of the backend: waiting for events, the timer,
 // waking the loop, time, and the end of the process.
 #include <QAbstractEventDispatcher>
+#include <QTimerEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <chrono>
@@ -20,14 +21,19 @@ LoopDriver& LoopDriver::Instance() {
     return *driver;
 }
 
-LoopDriver::LoopDriver() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &LoopDriver::OnTimer);
+LoopDriver::LoopDriver() = default;
+
+void LoopDriver::SetTimerPeriod(int milliseconds) {
+    timer_.start(milliseconds > 0 ? milliseconds : 1, Qt::PreciseTimer, this);
 }
 
-void LoopDriver::SetTimerPeriod(int milliseconds) { timer_.start(milliseconds > 0 ? milliseconds : 1); }
-
-void LoopDriver::OnTimer() {
+// A basic timer's event comes straight here, without a signal in between:
+// it fires 66 times a second for as long as the program runs.
+void LoopDriver::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != timer_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
     core::TimerElapsed();
     PumpIfModal();
 }

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
@@ -177,8 +178,19 @@ QRgb FramebufferPixel(QPoint client) {
     return 0xFF000000u | framebuffer->pixels[static_cast<std::size_t>(client.y()) * framebuffer->width + client.x()];
 }
 
+// What the client area shows: on X11, where it draws itself to the server,
+// as read back from the screen; elsewhere as Qt paints it.
+QImage Shown(const QRect& rect = QRect()) {
+    const QRect area = rect.isNull() ? Client()->rect() : rect;
+    const QPixmap pixels = QGuiApplication::platformName() == QLatin1String("xcb")
+                               ? Client()->screen()->grabWindow(Client()->winId(), area.x(), area.y(),
+                                                                area.width(), area.height())
+                               : Client()->grab(area);
+    return pixels.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 QByteArray ShownHash(const QRect& rect) {
-    const QImage shown = Client()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = Shown(rect);
     return QCryptographicHash::hash(
         QByteArrayView(reinterpret_cast<const char*>(shown.constBits()), shown.sizeInBytes()),
         QCryptographicHash::Sha256);
@@ -277,7 +289,7 @@ void AddStartSteps() {
         Expect(Client()->size() == QSize(795, 535),
                "client area " + std::to_string(Client()->width()) + "x" + std::to_string(Client()->height()));
         Expect(Client()->mapToGlobal(QPoint(0, 0)) == CoreClientOrigin(), "the client area is not where the core has it");
-        const QImage shown = Client()->grab().toImage();
+        const QImage shown = Shown();
         for (QPoint at : {QPoint(20, 20), QPoint(300, 400), QPoint(600, 300)}) {
             Expect(shown.pixel(at) == FramebufferPixel(at),
                    "pixel " + std::to_string(at.x()) + "," + std::to_string(at.y()) + " differs from the framebuffer");
@@ -523,7 +535,7 @@ void AddHelpSteps() {
         }
         // Below the menu bar the page and its black backdrop fill the
         // screen: not a pixel of the window's grey background shows.
-        const QImage shown = Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = Shown();
         const QRgb black = qRgb(0, 0, 0);
         if (shown.pixel(shown.width() - 1, shown.height() - 1) != black) {
             return false;  // not painted yet
