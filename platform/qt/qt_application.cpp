@@ -10,7 +10,10 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -117,7 +120,19 @@ void StartApplication(int argc, char** argv) {
     // message boxes must be captioned exactly as the editor asks.
     QGuiApplication::setDesktopFileName("k2pal");
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    // The font configuration takes milliseconds to read: it is read on a
+    // second thread while Qt connects to the display, so that it is ready
+    // when the menu bar first measures its text. Without the thread Qt
+    // reads it then.
+    std::thread fonts;
+    try {
+        fonts = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
     auto* application = new QApplication(qtArgc, qtArgv);  // lives until the process ends
+    if (fonts.joinable()) {
+        fonts.join();
+    }
     qInstallMessageHandler(previousHandler);
 
     application->setQuitOnLastWindowClosed(false);

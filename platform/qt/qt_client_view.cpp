@@ -26,6 +26,7 @@ ClientView::ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(
     setFocusPolicy(Qt::StrongFocus);
     presenter_ = X11Presenter::Create();
     if (presenter_) {
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
     }

@@ -69,7 +69,11 @@ public:
         setAcceptDrops(true);
         bar_ = new QMenuBar(this);
         bar_->setNativeMenuBar(false);
-        view_ = new ClientView(window, this);
+        // The client view alone has an X window of its own (on X11): in a
+        // plain holder, so that its siblings, the menu bar and its menus,
+        // do not get one too.
+        holder_ = new QWidget(this);
+        view_ = new ClientView(window, holder_);
         clock_.start();
         if (const core::WindowInfo* info = core::GetWindowInfo(window)) {
             setWindowTitle(QString::fromUtf8(info->caption));
@@ -116,14 +120,17 @@ public:
         }
     }
 
-    // Shows the window, activated, and waits (briefly) until it is on the
-    // screen, so that it can be made full screen.
+    // Shows the window, activated. The help overlay waits (briefly) until
+    // the window is on the screen, so that it can be made full screen; any
+    // other window is drawn when it gets there.
     void ShowNow() {
         show();
         raise();
         activateWindow();
-        WaitUntil([this] { return windowHandle() && windowHandle()->isExposed(); }, 500);
-        RequestFullScreen();
+        if (covering_) {
+            WaitUntil([this] { return windowHandle() && windowHandle()->isExposed(); }, 500);
+            RequestFullScreen();
+        }
     }
 
     // This window's X window was destroyed by someone else.
@@ -217,7 +224,8 @@ private:
         const int clientHeight = height < 0 ? -height : std::max(1, height - barHeight);
         setFixedSize(width, barHeight + clientHeight);
         bar_->setGeometry(0, 0, width, barHeight);
-        view_->setGeometry(0, barHeight, width, clientHeight);
+        holder_->setGeometry(0, barHeight, width, clientHeight);
+        view_->setGeometry(0, 0, width, clientHeight);
         return barHeight;
     }
 
@@ -242,8 +250,9 @@ private:
         if (!info) {
             return;
         }
-        const int x = at.x() + view_->x() - info->frame.left;
-        const int y = at.y() + view_->y() - info->frame.top;
+        const QPoint client = view_->mapTo(this, QPoint(0, 0));
+        const int x = at.x() + client.x() - info->frame.left;
+        const int y = at.y() + client.y() - info->frame.top;
         if (x != info->rect.left || y != info->rect.top) {
             core::WindowMovedByUser(window_, x, y);
         }
@@ -256,6 +265,7 @@ private:
 
     HWND window_;
     QMenuBar* bar_;
+    QWidget* holder_;
     ClientView* view_;
     bool covering_ = false;
     bool placed_ = false;

@@ -543,7 +543,8 @@ void AddHelpSteps() {
         SendKey(QEvent::KeyRelease, Qt::Key_Control, kLeftControlKeysym);
         Expect(TopWindow()->isFullScreen(), "the window is not full screen");
         const int bar = Bar()->height();
-        Expect(Client()->geometry() == QRect(0, bar, screen.width(), screen.height() - bar),
+        Expect(QRect(Client()->mapTo(TopWindow(), QPoint(0, 0)), Client()->size()) ==
+                   QRect(0, bar, screen.width(), screen.height() - bar),
                "the client area does not fill the screen below the menu bar");
         for (int y = 0; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
