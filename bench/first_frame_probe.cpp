@@ -10,7 +10,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -38,13 +41,31 @@ bool DrawnInSeveralColours(Display* display, Window window) {
     }
     XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) return false;
-    const unsigned long first = XGetPixel(image, 0, 0);
+    // The probe shares the machine with the program it measures: the usual
+    // 32-bit pixels are compared in place, not one XGetPixel call each.
     bool several = false;
-    for (int y = 0; y < image->height && !several; ++y) {
-        for (int x = 0; x < image->width; ++x) {
-            if (XGetPixel(image, x, y) != first) {
-                several = true;
-                break;
+    if (image->bits_per_pixel == 32) {
+        std::uint32_t first = 0;
+        std::memcpy(&first, image->data, 4);
+        for (int y = 0; y < image->height && !several; ++y) {
+            const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+            for (int x = 0; x < image->width; ++x) {
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, row + 4 * x, 4);
+                if (pixel != first) {
+                    several = true;
+                    break;
+                }
+            }
+        }
+    } else {
+        const unsigned long first = XGetPixel(image, 0, 0);
+        for (int y = 0; y < image->height && !several; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                if (XGetPixel(image, x, y) != first) {
+                    several = true;
+                    break;
+                }
             }
         }
     }
