@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/core/core.h"
 
@@ -58,8 +59,9 @@ bool ClientView::DrawsItself() {
 }
 
 void ClientView::DrawDirectly(const QRegion& region) {
+    // A window not on the screen yet is drawn whole when it gets there.
     const auto id = static_cast<unsigned>(internalWinId());
-    if (id == 0) {
+    if (id == 0 || !windowHandle() || !windowHandle()->isExposed()) {
         return;
     }
     const QRect shown = image_.rect();
