@@ -1,5 +1,6 @@
 #include "platform/qt/qt_client_view.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -58,12 +59,21 @@ bool ClientView::DrawsItself() {
     return false;
 }
 
+bool ClientView::event(QEvent* event) {
+    if (event->type() == QEvent::WinIdChange && presenter_) {
+        presenter_->Ask(static_cast<unsigned>(internalWinId()));
+    }
+    return QWidget::event(event);
+}
+
+// A window not on the screen yet is drawn whole when it gets there.
+bool ClientView::OnScreen() const { return internalWinId() != 0 && windowHandle() && windowHandle()->isExposed(); }
+
 void ClientView::DrawDirectly(const QRegion& region) {
-    // A window not on the screen yet is drawn whole when it gets there.
-    const auto id = static_cast<unsigned>(internalWinId());
-    if (id == 0 || !windowHandle() || !windowHandle()->isExposed()) {
+    if (!OnScreen()) {
         return;
     }
+    const auto id = static_cast<unsigned>(internalWinId());
     const QRect shown = image_.rect();
     for (const QRect& rect : region) {
         presenter_->Put(id, image_, rect & shown);
@@ -88,6 +98,9 @@ void ClientView::TakePainted(const RECT& painted) {
     const QRect rect =
         QRect(QPoint(painted.left, painted.top), QPoint(painted.right - 1, painted.bottom - 1)) & image_.rect();
     if (rect.isEmpty()) {
+        return;
+    }
+    if (presenter_ && !OnScreen()) {
         return;
     }
     if (DrawsItself()) {

@@ -37,6 +37,7 @@ public:
     QPaintEngine* paintEngine() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override { Button(event, true); }
     // Without double-click messages, the second press of a double click is
@@ -50,6 +51,7 @@ private:
     void Button(QMouseEvent* event, bool down);
     bool Bind();
     bool DrawsItself();
+    bool OnScreen() const;
     void DrawDirectly(const QRegion& region);
 
     HWND window_;

@@ -58,6 +58,21 @@ X11Presenter::X11Presenter(xcb_connection_t* connection)
     : connection_(connection),
       maxRequestBytes_(static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4) {}
 
+void X11Presenter::Ask(unsigned window) {
+    if (window == 0 || window == askedWindow_ || window == checkedWindow_) {
+        return;
+    }
+    // A question asked before and not taken stays unanswered: xcb drops
+    // the reply when it comes.
+    if (askedWindow_ != 0) {
+        xcb_discard_reply(connection_, geometryQuestion_);
+        xcb_discard_reply(connection_, attributesQuestion_);
+    }
+    askedWindow_ = window;
+    geometryQuestion_ = xcb_get_geometry(connection_, window).sequence;
+    attributesQuestion_ = xcb_get_window_attributes(connection_, window).sequence;
+}
+
 bool X11Presenter::Accepts(unsigned window) {
     if (window == 0) {
         return false;
@@ -65,11 +80,12 @@ bool X11Presenter::Accepts(unsigned window) {
     if (window == checkedWindow_) {
         return checkedAccepts_;
     }
-    const auto geometryCookie = xcb_get_geometry(connection_, window);
-    const auto attributesCookie = xcb_get_window_attributes(connection_, window);
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, geometryCookie, nullptr);
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(connection_, attributesCookie, nullptr);
+    Ask(window);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry_cookie_t{geometryQuestion_}, nullptr);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes_cookie_t{attributesQuestion_}, nullptr);
+    askedWindow_ = 0;
     checkedWindow_ = window;
     checkedAccepts_ = geometry != nullptr && attributes != nullptr && geometry->depth == kDepth &&
                       IsRgbVisual(xcb_get_setup(connection_), attributes->visual);

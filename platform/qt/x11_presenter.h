@@ -22,7 +22,10 @@ public:
     static std::unique_ptr<X11Presenter> Create();
 
     // Whether `window` (a native window id) can take our pixels: a window
-    // of depth 24. Asked of the server once per window.
+    // of depth 24 with a 0x00RRGGBB visual. Ask sends the question as soon as
+    // the window exists; Accepts takes the answer (asking first if need be),
+    // by the time the window is drawn it is there, with no wait.
+    void Ask(unsigned window);
     bool Accepts(unsigned window);
 
     // Copies rectangle `rect` of `image` (Format_RGB32) to the same place in
@@ -38,6 +41,9 @@ private:
 
     xcb_connection_t* connection_;
     unsigned context_ = 0;  // one graphics context for every window of depth 24
+    unsigned askedWindow_ = 0;
+    unsigned geometryQuestion_ = 0;  // the sequence numbers of the two questions
+    unsigned attributesQuestion_ = 0;
     unsigned checkedWindow_ = 0;
     bool checkedAccepts_ = false;
     std::size_t maxRequestBytes_;
