@@ -1,6 +1,7 @@
 #include "platform/qt/qt_application.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -86,6 +87,16 @@ protected:
     }
 };
 
+// A thread running `work`, or none where none can be had.
+template <typename Work>
+std::thread StartThread(Work work) {
+    try {
+        return std::thread(work);
+    } catch (const std::system_error&) {
+        return std::thread();
+    }
+}
+
 QIcon ProgramIcon() {
     QImage image;
     image.loadFromData(k2pal_icon_png, static_cast<int>(k2pal_icon_png_end - k2pal_icon_png), "PNG");
@@ -120,18 +131,19 @@ void StartApplication(int argc, char** argv) {
     // message boxes must be captioned exactly as the editor asks.
     QGuiApplication::setDesktopFileName("k2pal");
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
-    // The font configuration takes milliseconds to read: it is read on a
-    // second thread while Qt connects to the display, so that it is ready
-    // when the menu bar first measures its text. Without the thread Qt
-    // reads it then.
-    std::thread fonts;
-    try {
-        fonts = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-    }
+    // The menu bar measures its text before the window can be shown, and
+    // the first text measured makes Qt read the font configuration and
+    // fill its font database: milliseconds each. Both are done on another
+    // thread beforehand: the configuration while Qt connects to the
+    // display, the database (whose functions are thread-safe) while the
+    // window is made. Without the threads Qt does it all when asked.
+    std::thread configuration = StartThread([] { FcInit(); });
     auto* application = new QApplication(qtArgc, qtArgv);  // lives until the process ends
-    if (fonts.joinable()) {
-        fonts.join();
+    if (configuration.joinable()) {
+        configuration.join();
+    }
+    if (std::thread database = StartThread([] { QFontDatabase::families(); }); database.joinable()) {
+        database.detach();
     }
     qInstallMessageHandler(previousHandler);
 
