@@ -11,7 +11,6 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
-#include <fontconfig/fontconfig.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -87,16 +86,6 @@ protected:
     }
 };
 
-// A thread running `work`, or none where none can be had.
-template <typename Work>
-std::thread StartThread(Work work) {
-    try {
-        return std::thread(work);
-    } catch (const std::system_error&) {
-        return std::thread();
-    }
-}
-
 QIcon ProgramIcon() {
     QImage image;
     image.loadFromData(k2pal_icon_png, static_cast<int>(k2pal_icon_png_end - k2pal_icon_png), "PNG");
@@ -131,19 +120,15 @@ void StartApplication(int argc, char** argv) {
     // message boxes must be captioned exactly as the editor asks.
     QGuiApplication::setDesktopFileName("k2pal");
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    auto* application = new QApplication(qtArgc, qtArgv);  // lives until the process ends
     // The menu bar measures its text before the window can be shown, and
     // the first text measured makes Qt read the font configuration and
-    // fill its font database: milliseconds each. Both are done on another
-    // thread beforehand: the configuration while Qt connects to the
-    // display, the database (whose functions are thread-safe) while the
-    // window is made. Without the threads Qt does it all when asked.
-    std::thread configuration = StartThread([] { FcInit(); });
-    auto* application = new QApplication(qtArgc, qtArgv);  // lives until the process ends
-    if (configuration.joinable()) {
-        configuration.join();
-    }
-    if (std::thread database = StartThread([] { QFontDatabase::families(); }); database.joinable()) {
-        database.detach();
+    // fill its font database, which takes milliseconds. That is done on
+    // another thread while the window is made (the database's functions
+    // are thread-safe); without the thread Qt does it when first asked.
+    try {
+        std::thread([] { QFontDatabase::families(); }).detach();
+    } catch (const std::system_error&) {
     }
     qInstallMessageHandler(previousHandler);
 
