@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <png.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -86,10 +87,24 @@ protected:
     }
 };
 
+// The icon is decoded by libpng itself: Qt's image reader would first
+// look through its image format plugins, a millisecond at start-up.
 QIcon ProgramIcon() {
-    QImage image;
-    image.loadFromData(k2pal_icon_png, static_cast<int>(k2pal_icon_png_end - k2pal_icon_png), "PNG");
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, k2pal_icon_png,
+                                          static_cast<std::size_t>(k2pal_icon_png_end - k2pal_icon_png))) {
+        return QIcon();
+    }
+    // Format_ARGB32's pixels are 0xAARRGGBB words, not premultiplied.
+    png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
+    if (image.isNull() || !png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()),
+                                                 nullptr)) {
+        png_image_free(&png);
+        return QIcon();
+    }
+    return QIcon(QPixmap::fromImage(image));
 }
 
 }  // namespace
