@@ -135,6 +135,10 @@ void StartApplication(int argc, char** argv) {
     // message boxes must be captioned exactly as the editor asks.
     QGuiApplication::setDesktopFileName("k2pal");
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    // The menu bar is always the window's own. Asked for no native one from
+    // the start, Qt does not look for a global menu service on the session
+    // bus, which takes milliseconds at start-up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     auto* application = new QApplication(qtArgc, qtArgv);  // lives until the process ends
     // The menu bar measures its text before the window can be shown, and
     // the first text measured makes Qt read the font configuration and
