@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <png.h>
 #include <string>
 #include <system_error>
@@ -87,6 +88,16 @@ protected:
     }
 };
 
+// A thread running `work`, or none where none can be had.
+template <typename Work>
+std::thread StartThread(Work work) {
+    try {
+        return std::thread(work);
+    } catch (const std::system_error&) {
+        return std::thread();
+    }
+}
+
 // The icon is decoded by libpng itself: Qt's image reader would first
 // look through its image format plugins, a millisecond at start-up.
 QIcon ProgramIcon() {
@@ -139,15 +150,19 @@ void StartApplication(int argc, char** argv) {
     // the start, Qt does not look for a global menu service on the session
     // bus, which takes milliseconds at start-up.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    auto* application = new QApplication(qtArgc, qtArgv);  // lives until the process ends
     // The menu bar measures its text before the window can be shown, and
     // the first text measured makes Qt read the font configuration and
-    // fill its font database, which takes milliseconds. That is done on
-    // another thread while the window is made (the database's functions
-    // are thread-safe); without the thread Qt does it when first asked.
-    try {
-        std::thread([] { QFontDatabase::families(); }).detach();
-    } catch (const std::system_error&) {
+    // fill its font database: milliseconds each. Both are done on other
+    // threads beforehand: the configuration while Qt connects to the
+    // display, the database (whose functions are thread-safe) while the
+    // window is made. Without the threads Qt does it all when first asked.
+    std::thread configuration = StartThread([] { FcInit(); });
+    auto* application = new QApplication(qtArgc, qtArgv);  // lives until the process ends
+    if (configuration.joinable()) {
+        configuration.join();
+    }
+    if (std::thread database = StartThread([] { QFontDatabase::families(); }); database.joinable()) {
+        database.detach();
     }
     qInstallMessageHandler(previousHandler);
 

@@ -41,7 +41,7 @@ exec env -i PATH="$PATH" LOG="$LOG" "$@"
 STUB
 chmod +x "$work/bin/"*
 
-build="cmake make g++ pkg-config git qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libpng-dev libxcb1-dev"
+build="cmake make g++ pkg-config git qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libpng-dev libxcb1-dev libfontconfig-dev"
 test="libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils"
 windows="g++-mingw-w64-x86-64 wine wine64 xvfb xauth imagemagick"
 failures=0
