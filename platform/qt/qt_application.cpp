@@ -1,6 +1,7 @@
 #include "platform/qt/qt_application.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
@@ -163,6 +164,14 @@ void StartApplication(int argc, char** argv) {
     }
     if (std::thread database = StartThread([] { QFontDatabase::families(); }); database.joinable()) {
         database.detach();
+    }
+    // Showing the first widget makes Qt's accessibility bridge connect to
+    // the session bus and wait for the connection: milliseconds, more where
+    // there is no bus and the D-Bus library first tries to start one. The
+    // connection, shared by all threads, is made on a thread of its own
+    // while the window is made, and the bridge finds it ready.
+    if (std::thread bus = StartThread([] { QDBusConnection::sessionBus(); }); bus.joinable()) {
+        bus.detach();
     }
     qInstallMessageHandler(previousHandler);
 

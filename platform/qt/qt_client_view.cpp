@@ -66,8 +66,21 @@ bool ClientView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-// A window not on the screen yet is drawn whole when it gets there.
-bool ClientView::OnScreen() const { return internalWinId() != 0 && windowHandle() && windowHandle()->isExposed(); }
+// Whether pixels sent now can be seen. A window shown for the first time
+// takes them at once: without a window manager it is on the screen as soon
+// as the server maps it, and with one the server drops them until then and
+// the window is drawn whole when it gets there. A window that was on the
+// screen and is not (minimised) is drawn when it comes back.
+bool ClientView::OnScreen() {
+    if (internalWinId() == 0 || !windowHandle()) {
+        return false;
+    }
+    if (windowHandle()->isExposed()) {
+        exposed_ = true;
+        return true;
+    }
+    return !exposed_ && isVisible();
+}
 
 void ClientView::DrawDirectly(const QRegion& region) {
     if (!OnScreen()) {

@@ -51,7 +51,7 @@ private:
     void Button(QMouseEvent* event, bool down);
     bool Bind();
     bool DrawsItself();
-    bool OnScreen() const;
+    bool OnScreen();
     void DrawDirectly(const QRegion& region);
 
     HWND window_;
@@ -60,6 +60,7 @@ private:
     unsigned acceptedWindow_ = 0;               // the window last found to take our pixels
     int wheelRest_ = 0;
     bool buttonsHeld_ = false;
+    bool exposed_ = false;  // the window has been on the screen
 };
 
 }  // namespace qtbackend
