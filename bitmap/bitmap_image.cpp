@@ -286,6 +286,18 @@ void ReplaceIndex(BitmapImage* image, int oldIndex, int newIndex) {
     }
 }
 
+void MapIndices(BitmapImage* image, const BYTE (&table)[256]) {
+    if (image->bitCount != 8) {
+        return;
+    }
+    for (int y = 0; y < image->height; ++y) {
+        BYTE* row = PixelAddress(image, 0, y);
+        for (int x = 0; x < image->width; ++x) {
+            row[x] = table[row[x]];
+        }
+    }
+}
+
 int GetPixelIndex(const BitmapImage* image, int x, int y) {
     if (image->bitCount != 8) {
         return 0;

@@ -55,6 +55,9 @@ void BlitIndexed(const BitmapImage* source, int sourceX, int sourceY, int width,
                  BitmapImage* destination, int destinationX, int destinationY, int key);
 // Only 8-bit pictures are changed: at fewer bits `width` bytes would run past the rows.
 void ReplaceIndex(BitmapImage* image, int oldIndex, int newIndex);
+// Gives each pixel of an 8-bit picture the index `table` maps its index to,
+// in one pass: several ReplaceIndex calls in a row, composed into one table.
+void MapIndices(BitmapImage* image, const BYTE (&table)[256]);
 int GetPixelIndex(const BitmapImage* image, int x, int y);
 
 // The sizes DrawBitmap hands to StretchDIBits: a source size of 0 is the

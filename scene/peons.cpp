@@ -130,9 +130,20 @@ void ShowPeons(int shown) {
 void BuildPeonVariants() {
     for (int group = 1; group < 8; ++group) {
         RestoreImage(PeonSheet, PeonVariants[0]);
-        for (int k = 0; k < 4; ++k) {
-            ReplaceIndex(PeonSheet, TeamColourTable[k], TeamColourTable[group * 4 + k]);
+        // The group's four replacements, one after the other, in one pass
+        // over the sheet.
+        BYTE table[256];
+        for (int index = 0; index < 256; ++index) {
+            table[index] = static_cast<BYTE>(index);
         }
+        for (int k = 0; k < 4; ++k) {
+            const auto from = static_cast<BYTE>(TeamColourTable[k]);
+            const auto to = static_cast<BYTE>(TeamColourTable[group * 4 + k]);
+            for (BYTE& mapped : table) {
+                mapped = mapped == from ? to : mapped;
+            }
+        }
+        MapIndices(PeonSheet, table);
         PeonVariants[group] = SnapshotImage(PeonSheet);
     }
 }

@@ -129,6 +129,19 @@ TEST(ReplaceIndex, ChangesTheFirstWidthBytesOfEveryRowOnly) {
     EXPECT_EQ(picture.fileImage()[PixelAt(3, 3, 1)], 5);
 }
 
+TEST(MapIndices, MapsTheFirstWidthBytesOfEveryRowOnly) {
+    std::vector<BYTE> bytes = EightBit({{5, 1, 6}, {2, 5, 9}});
+    bytes[PixelAt(3, 3, 0)] = 5;
+    TestPicture picture(bytes);
+    BYTE table[256];
+    for (int index = 0; index < 256; ++index) {
+        table[index] = static_cast<BYTE>(255 - index);
+    }
+    MapIndices(picture.get(), table);
+    EXPECT_EQ(ReadGrid(picture, 3, 2), (Grid{{250, 254, 249}, {253, 250, 246}}));
+    EXPECT_EQ(picture.fileImage()[PixelAt(3, 3, 0)], 5);
+}
+
 TEST(ReplaceIndex, LeavesOtherDepthsAlone) {
     for (int bitCount : {4, 24}) {
         SCOPED_TRACE(bitCount);
