@@ -176,6 +176,7 @@ void StartApplication(int argc, char** argv) {
     qInstallMessageHandler(previousHandler);
 
     application->setQuitOnLastWindowClosed(false);
+    InstallApplicationStyle();
     application->setWindowIcon(ProgramIcon());
     application->installEventFilter(new KeyStateFeeder);
     // Keys held while the editor loses the keyboard, to another program or

@@ -61,6 +61,10 @@ std::vector<std::string> DroppedFileNames(const QMimeData* data);
 void TakeDrag(HWND window, QDropEvent* event);
 void TakeDrop(HWND window, QDropEvent* event);
 
+// The platform's style, with the menu bar's overflow icon read only when it
+// is first drawn (qt_style.cpp). Set before the first widget is made.
+void InstallApplicationStyle();
+
 // Builds the menu bar's mirror when the window is created.
 void AttachMenuBar(HMENU menu, QMenuBar* bar, HWND owner);
 // The menu bar's layout may have changed (its height); the window follows.

@@ -28,6 +28,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -282,6 +283,9 @@ void AddStartSteps() {
         // The spacer is the gap the editor measured.
         const QRect spacer = Bar()->actionGeometry(Items(Bar())[4]);
         Expect(spacer.width() == 270, "the spacer is " + std::to_string(spacer.width()) + " pixels wide");
+        // The button for items that do not fit gets its icon when drawn.
+        const auto* overflow = Bar()->findChild<QToolButton*>("qt_menubar_ext_button");
+        Expect(overflow && !overflow->icon().pixmap(16, 16).isNull(), "the menu bar's overflow button has no icon");
         return true;
     }});
 
