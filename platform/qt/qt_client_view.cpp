@@ -36,21 +36,17 @@ ClientView::ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(
 
 QPaintEngine* ClientView::paintEngine() const { return presenter_ ? nullptr : QWidget::paintEngine(); }
 
-// Whether the widget draws itself, looked at again on every paint event (a
-// new screen comes with one). Where its window cannot take our pixels as
-// they are (a scaled screen, another kind of visual), Qt draws it from then
-// on.
+// Whether the widget draws itself, looked at on every drawing (a new
+// screen may scale it; the presenter keeps its answer for each window).
+// Where its window cannot take our pixels as they are (a scaled screen,
+// another kind of visual), Qt draws it from then on.
 bool ClientView::DrawsItself() {
     if (!presenter_) {
         return false;
     }
     // Without a window yet there is nothing to draw on, nor to look at.
     const auto id = static_cast<unsigned>(internalWinId());
-    if (id == 0 || id == acceptedWindow_) {
-        return true;
-    }
-    if (devicePixelRatioF() == 1.0 && presenter_->Accepts(id)) {
-        acceptedWindow_ = id;
+    if (id == 0 || (devicePixelRatioF() == 1.0 && presenter_->Accepts(id))) {
         return true;
     }
     presenter_.reset();
@@ -113,9 +109,6 @@ void ClientView::TakePainted(const RECT& painted) {
     if (rect.isEmpty()) {
         return;
     }
-    if (presenter_ && !OnScreen()) {
-        return;
-    }
     if (DrawsItself()) {
         DrawDirectly(QRegion(rect));
     } else {
@@ -152,7 +145,6 @@ void ClientView::paintEvent(QPaintEvent* event) {
         update();
     }
     if (presenter_) {
-        acceptedWindow_ = 0;
         if (DrawsItself()) {
             DrawDirectly(event->region());
         }

@@ -57,7 +57,6 @@ private:
     HWND window_;
     QImage image_;
     std::unique_ptr<X11Presenter> presenter_;  // null: Qt draws the widget
-    unsigned acceptedWindow_ = 0;               // the window last found to take our pixels
     int wheelRest_ = 0;
     bool buttonsHeld_ = false;
     bool exposed_ = false;  // the window has been on the screen
