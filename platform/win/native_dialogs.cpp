@@ -46,6 +46,28 @@ std::wstring WideFilters(const std::string& filters) {
     return result;
 }
 
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder that the name a file dialog returned stands for, or an empty
+// text when it names a file. A save dialog may already have added its
+// default extension to a typed folder's name ("Palettes" became
+// "Palettes.ppl"); such a name counts as the folder only while no file of
+// that name exists.
+std::wstring TypedFolder(const std::wstring& path, const std::wstring& extension) {
+    if (IsFolder(path)) return path;
+    if (extension.empty() || path.size() <= extension.size() + 1) return std::wstring();
+    const std::size_t dot = path.size() - extension.size() - 1;
+    if (path[dot] != L'.' || CompareStringOrdinal(path.c_str() + dot + 1, -1, extension.c_str(), -1, TRUE) != CSTR_EQUAL ||
+        GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return std::wstring();
+    }
+    const std::wstring stem = path.substr(0, dot);
+    return IsFolder(stem) ? stem : std::wstring();
+}
+
 }  // namespace
 
 int ShowMessageBox(Handle owner, const std::string& text, const std::string& caption, unsigned type) {
@@ -58,28 +80,38 @@ bool RunFileDialog(FileDialog& dialog, std::string* chosen) {
     const std::wstring initial = Wide(dialog.initialFile);
     if (initial.size() < file.size()) std::copy(initial.begin(), initial.end(), file.begin());
     const std::wstring filters = WideFilters(dialog.filters);
-    const std::wstring folder = Wide(dialog.initialFolder);
+    std::wstring folder = Wide(dialog.initialFolder);
     const std::wstring title = Wide(dialog.title);
     const std::wstring extension = Wide(dialog.defaultExtension);
 
-    OPENFILENAMEW record{};
-    record.lStructSize = sizeof record;
-    record.hwndOwner = OwnerFor(dialog.owner);
-    record.lpstrFilter = dialog.filters.empty() ? nullptr : filters.c_str();
-    record.nFilterIndex = dialog.filterIndex;
-    record.lpstrFile = file.data();
-    record.nMaxFile = static_cast<DWORD>(file.size());
-    record.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    record.lpstrTitle = title.empty() ? nullptr : title.c_str();
-    record.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-    // Only the flags that mean the same in the system's dialog; hooks and
-    // templates are never asked for.
-    record.Flags = (dialog.flags & (OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOVALIDATE | OFN_PATHMUSTEXIST |
-                                    OFN_FILEMUSTEXIST)) |
-                   OFN_EXPLORER;
-    const BOOL ok = dialog.save ? GetSaveFileNameW(&record) : GetOpenFileNameW(&record);
-    if (!ok) return false;
-    dialog.filterIndex = record.nFilterIndex;
+    for (;;) {
+        OPENFILENAMEW record{};
+        record.lStructSize = sizeof record;
+        record.hwndOwner = OwnerFor(dialog.owner);
+        record.lpstrFilter = dialog.filters.empty() ? nullptr : filters.c_str();
+        record.nFilterIndex = dialog.filterIndex;
+        record.lpstrFile = file.data();
+        record.nMaxFile = static_cast<DWORD>(file.size());
+        record.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        record.lpstrTitle = title.empty() ? nullptr : title.c_str();
+        record.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+        // Only the flags that mean the same in the system's dialog; hooks and
+        // templates are never asked for (a hook would also give the older
+        // look of the dialog on current systems).
+        record.Flags = (dialog.flags & (OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOVALIDATE |
+                                        OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) |
+                       OFN_EXPLORER;
+        const BOOL ok = dialog.save ? GetSaveFileNameW(&record) : GetOpenFileNameW(&record);
+        if (!ok) return false;
+        dialog.filterIndex = record.nFilterIndex;
+        // Without its own checks (OFN_NOVALIDATE) the dialog hands back a
+        // folder typed into its name field as if it were a file. Users mean
+        // to look into it, so the dialog opens again there, with an empty
+        // name; no message tells a running dialog to change its folder.
+        folder = TypedFolder(file.data(), extension);
+        if (folder.empty()) break;
+        std::fill(file.begin(), file.end(), L'\0');
+    }
     *chosen = Narrow(file.data());
     return true;
 }
