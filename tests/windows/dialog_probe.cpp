@@ -1,15 +1,18 @@
 // Waits, as a user looking at the screen would, until the editor shows what
 // the next keys are meant for:
+//   dialog_probe.exe editor                the editor's window, active
 //   dialog_probe.exe menu                  an open menu
 //   dialog_probe.exe TITLE [WANT]          a system dialog (class "#32770")
 //                                          with that title, active and enabled
+//   dialog_probe.exe Error                 the editor's error box (its text
+//                                          is printed)
 // where WANT is "empty-name" (a file dialog with an empty name field, as
 // after it opened a folder) or "name=TEXT" (the keys typed into the name
 // field have all arrived). Prints the text of the dialog's name field.
 // A last argument of digits is the time limit in seconds (60 without it).
 //
 // Exit codes: 0 ready; 1 not within the time limit; 2 bad arguments;
-// 3 a message box captioned "Error" came up instead (its text is printed).
+// 3 a message box captioned "Error" came up instead of what was wanted.
 #include <windows.h>
 #include <dlgs.h>
 
@@ -74,8 +77,11 @@ void PrintUtf8(const char* label, const std::wstring& text) {
     std::fflush(stdout);
 }
 
+enum class Kind { editor, menu, dialog };
+
 struct Wanted {
-    const wchar_t* title = nullptr;  // null: a menu
+    Kind kind = Kind::dialog;
+    const wchar_t* title = nullptr;
     bool nameWanted = false;
     std::wstring name;
     int seconds = 60;
@@ -83,7 +89,13 @@ struct Wanted {
 
 bool ReadArguments(int argc, wchar_t** argv, Wanted* wanted) {
     if (argc < 2) return false;
-    if (std::wcscmp(argv[1], L"menu") != 0) wanted->title = argv[1];
+    if (std::wcscmp(argv[1], L"editor") == 0) {
+        wanted->kind = Kind::editor;
+    } else if (std::wcscmp(argv[1], L"menu") == 0) {
+        wanted->kind = Kind::menu;
+    } else {
+        wanted->title = argv[1];
+    }
     for (int i = 2; i < argc; ++i) {
         if (std::wcscmp(argv[i], L"empty-name") == 0) {
             wanted->nameWanted = true;
@@ -101,7 +113,14 @@ bool ReadArguments(int argc, wchar_t** argv, Wanted* wanted) {
 
 // 0 when the wanted window is ready, -1 while not yet.
 int Ready(const Wanted& wanted) {
-    if (wanted.title == nullptr) {
+    if (wanted.kind == Kind::editor) {
+        wchar_t name[64] = L"";
+        GetClassNameW(GetForegroundWindow(), name, 64);
+        if (std::wcscmp(name, L"K2PalWindow") != 0) return -1;
+        std::printf("editor active\n");
+        return 0;
+    }
+    if (wanted.kind == Kind::menu) {
         if (FindShown(L"#32768", nullptr) == nullptr) return -1;
         std::printf("menu open\n");
         return 0;
@@ -119,13 +138,18 @@ int Ready(const Wanted& wanted) {
 int wmain(int argc, wchar_t** argv) {
     Wanted wanted;
     if (!ReadArguments(argc, argv, &wanted)) return 2;
+    const bool errorWanted = wanted.title != nullptr && std::wcscmp(wanted.title, L"Error") == 0;
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < static_cast<DWORD>(wanted.seconds) * 1000) {
         if (HWND box = FindShown(L"#32770", L"Error")) {
-            PrintUtf8("error: ", ControlText(GetDlgItem(box, 0xFFFF)));
-            return 3;
+            // The message itself is a static control of the box.
+            if (!errorWanted || (IsWindowEnabled(box) && GetForegroundWindow() == box)) {
+                PrintUtf8("error: ", ControlText(GetDlgItem(box, 0xFFFF)));
+                return errorWanted ? 0 : 3;
+            }
+        } else if (!errorWanted && Ready(wanted) == 0) {
+            return 0;
         }
-        if (Ready(wanted) == 0) return 0;
         Sleep(100);
     }
     std::printf("not ready within %d seconds\n", wanted.seconds);

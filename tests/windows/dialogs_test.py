@@ -4,8 +4,10 @@
 On a virtual display, with clicks and keys sent to the real windows
 (xdotool), and every step checked on a screenshot of the swatch grid:
 
-1. Palette > Open: a folder path typed into the name field opens that
-   folder in the dialog; a name typed next opens the palette in it.
+1. Palette > Open: a name that names nothing reaches the editor ("Unsupported
+   file type" for one without extension); a folder path typed into the name
+   field opens that folder in the dialog; a name typed next opens the
+   palette in it.
 2. Right button on a swatch, Edit Color: values typed into the colour
    chooser's Red, Green and Blue fields become the entry (six bits a channel).
 3. Oops > Undo twice (the edit, then the open) and Redo twice.
@@ -95,6 +97,7 @@ class Session:
     def menu(self, menu, key):
         # The menu's mnemonic, as a keyboard user opens it: a click on the
         # bar right after a menu closed is sometimes lost under Wine.
+        self.probe("editor")
         self.xdotool("key", menu)
         self.probe("menu")
         self.xdotool("key", key)
@@ -145,9 +148,23 @@ def run(session, start, other_folder, other, save_folder):
     session.wait_for_grid(start_palette, "the start palette from the command line")
     session.xdotool("mousemove", *MENU_BAR)
 
-    # Open: the folder first, then a name in it.
+    # Open: a name that names nothing still reaches the editor, which says
+    # what it makes of it; the palette stays.
+    missing = os.path.join(other_folder, "missing palette")
     session.menu(PALETTE_MENU, "o")
     session.probe(TITLE)
+    session.type_name(windows_path(missing))
+    message = session.probe("Error")
+    if message != "error: Unsupported file type":
+        fail("a name that names nothing gave %r" % message)
+    session.xdotool("key", "Return")
+    session.probe("editor")
+    session.wait_for_grid(start_palette, "a typed name that names nothing reached the editor")
+
+    # Open again: a folder typed over the offered name, then a name in it.
+    session.menu(PALETTE_MENU, "o")
+    session.probe(TITLE)
+    session.xdotool("key", "Home", "shift+End")
     session.type_name(windows_path(other_folder))
     session.probe(TITLE, "empty-name")
     print("ok: the typed folder opened in the Open dialog")
@@ -155,6 +172,7 @@ def run(session, start, other_folder, other, save_folder):
     session.wait_for_grid(other_palette, "a palette opened by its name in the typed folder")
 
     # The colour chooser, on a swatch's popup menu.
+    session.probe("editor")
     session.xdotool("mousemove", *swatch_centre(EDITED_ENTRY), "click", 3)
     session.probe("menu")
     session.xdotool("key", "e")
