@@ -80,8 +80,8 @@ class Session:
             fail("not ready: %s (waiting for %s)" % (result.stdout.strip(), " ".join(arguments)))
         return result.stdout.strip()
 
-    def wait_for_grid(self, palette, what):
-        deadline = time.monotonic() + LIMIT
+    def wait_for_grid(self, palette, what, limit=LIMIT):
+        deadline = time.monotonic() + limit
         wrong = ["no screenshot yet"]
         while wrong and time.monotonic() < deadline:
             if self.editor.poll() is not None:
@@ -145,7 +145,8 @@ def run(session, start, other_folder, other, save_folder):
     edited_palette = shown(edited_bytes)
 
     session.start(start)
-    session.wait_for_grid(start_palette, "the start palette from the command line")
+    # The first start may also make the Wine prefix.
+    session.wait_for_grid(start_palette, "the start palette from the command line", limit=4 * LIMIT)
     session.xdotool("mousemove", *MENU_BAR)
 
     # Open: a name that names nothing still reaches the editor, which says
