@@ -13,7 +13,7 @@
 
 #include "bitmap/bitmap_image.h"
 #include "bitmap/bmp_reader.h"
-#include "tests/bitmap/bmp_writer.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
 
