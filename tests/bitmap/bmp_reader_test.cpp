@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "bitmap/bitmap_image.h"
 #include "bitmap/bmp_reader.h"
@@ -354,7 +353,7 @@ TEST(BmpReader, OtherDepthsComeBackAsTheyStand) {
 
 // The reason reaches standard error; the record is the normalised picture.
 TEST(BmpReader, LoadBitmapFileUsesTheReaderAndReportsWhy) {
-    const fs::path folder = fs::temp_directory_path() / ("k2pal-reader-" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() / ("k2pal-reader-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
     const auto write = [&](const char* name, const Bytes& bytes) {
         std::ofstream(folder / name, std::ios::binary)
