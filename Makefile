@@ -74,7 +74,7 @@ soak:
 	$(INSTALL_DEPS) build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target k2pal-soak
-	build/release/tools/soak/k2pal-soak --seed $(SOAK_SEED) --steps $(SOAK_STEPS)
+	build/release/tests/soak/k2pal-soak --seed $(SOAK_SEED) --steps $(SOAK_STEPS)
 
 # libFuzzer needs clang: a build of its own with only the fuzz targets.
 # FUZZ_TIME bounds each target's run in seconds; FUZZ_TARGETS picks targets

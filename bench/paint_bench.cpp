@@ -7,6 +7,7 @@
 
 #include "platform/core/core.h"
 #include "platform/win32.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
 
@@ -20,19 +21,13 @@ struct Picture {
 
     Picture(int width, int height, int bitCount) {
         const int colours = bitCount <= 8 ? (1 << bitCount) : 0;
-        info.assign(sizeof(BITMAPINFOHEADER) + 4 * colours, 0);
-        BITMAPINFOHEADER header{};
-        header.biSize = sizeof(BITMAPINFOHEADER);
-        header.biWidth = width;
-        header.biHeight = height;
-        header.biPlanes = 1;
-        header.biBitCount = static_cast<WORD>(bitCount);
-        header.biCompression = BI_RGB;
-        std::memcpy(info.data(), &header, sizeof header);
+        // The file's headers less its first 14 bytes are what StretchDIBits takes.
+        const std::vector<BYTE> file = bmp_writer::Blank(width, height, bitCount);
+        info.assign(file.begin() + 14, file.begin() + 54 + 4 * colours);
         for (int i = 0; i < colours; ++i) {
             const BYTE v = static_cast<BYTE>(i * 255 / (colours - 1));
             BYTE quad[4] = {v, static_cast<BYTE>(255 - v), static_cast<BYTE>(v / 2), 0};
-            std::memcpy(info.data() + sizeof header + 4 * i, quad, 4);
+            std::memcpy(info.data() + sizeof(BITMAPINFOHEADER) + 4 * i, quad, 4);
         }
         const int stride = ((width * bitCount + 31) / 32) * 4;
         pixels.resize(static_cast<std::size_t>(stride) * height);

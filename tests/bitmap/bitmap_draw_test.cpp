@@ -4,7 +4,7 @@
 
 #include "bitmap/bitmap_image.h"
 #include "platform/core/core.h"
-#include "tests/bitmap/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "bitmap/bitmap_image.h"
 #include "bitmap/file_image_check.h"
-#include "tests/bitmap/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/bitmap_image.h"
-#include "tests/bitmap/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 
 namespace {
 

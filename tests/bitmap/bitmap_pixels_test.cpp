@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_image.h"
-#include "tests/bitmap/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 
 namespace {
 

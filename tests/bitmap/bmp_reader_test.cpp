@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bitmap/bitmap_image.h"
 #include "bitmap/bmp_reader.h"
-#include "tests/bitmap/bmp_writer.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
 
@@ -203,17 +202,11 @@ struct RleCase {
 };
 
 Bytes Rle8File(int width, int height, const Bytes& data) {
-    Bytes bytes(kPixelsAt, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    Put32(bytes, 10, kPixelsAt);
-    Put32(bytes, 14, 40);
-    Put32(bytes, 18, static_cast<std::uint32_t>(width));
-    Put32(bytes, 22, static_cast<std::uint32_t>(height));
-    bytes[26] = 1;
-    bytes[28] = 8;
-    Put32(bytes, 30, 1);
+    Bytes bytes = bmp_writer::Blank(width, height, 8);
+    bytes.resize(kPixelsAt);
+    Put32(bytes, 30, 1);  // BI_RLE8
     bytes.insert(bytes.end(), data.begin(), data.end());
+    Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
     return bytes;
 }
 
@@ -349,16 +342,7 @@ TEST(BmpReader, BrokenFilesAreRefusedWithTheirReason) {
 
 // Other depths load as they always have, and are refused later for their depth.
 TEST(BmpReader, OtherDepthsComeBackAsTheyStand) {
-    Bytes deep(54 + 4 * 2 * 3, 0);
-    deep[0] = 'B';
-    deep[1] = 'M';
-    Put32(deep, 2, static_cast<std::uint32_t>(deep.size()));
-    Put32(deep, 10, 54);
-    Put32(deep, 14, 40);
-    Put32(deep, 18, 4);
-    Put32(deep, 22, 2);
-    deep[26] = 1;
-    deep[28] = 24;
+    Bytes deep = bmp_writer::Blank(4, 2, 24);
     deep.push_back(0x99);  // a byte past bfSize stays too
     const BmpReadResult read = Read(deep);
     EXPECT_EQ(read.error, "");
@@ -369,7 +353,7 @@ TEST(BmpReader, OtherDepthsComeBackAsTheyStand) {
 
 // The reason reaches standard error; the record is the normalised picture.
 TEST(BmpReader, LoadBitmapFileUsesTheReaderAndReportsWhy) {
-    const fs::path folder = fs::temp_directory_path() / ("k2pal-reader-" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() / ("k2pal-reader-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
     const auto write = [&](const char* name, const Bytes& bytes) {
         std::ofstream(folder / name, std::ios::binary)

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,8 @@
 
 #include "formats/palette_formats.h"
 #include "tests/formats/png_test_pictures.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/default_palette.h"
 
 namespace fs = std::filesystem;
 
@@ -181,11 +184,15 @@ TEST_F(ConvertProgram, HelpAndVersion) {
 
 TEST_F(ConvertProgram, ShortPalettesAreFilledFromTheBase) {
     Write("two.hex", "#102030\n#405060\n");
-    // Without --base: the editor's default palette (entry 2 0xFCD000, entry 255 0xFCFCFC).
+    // Without --base: the editor's default palette fills the rest.
     ASSERT_EQ(Convert({"two.hex", "full.hex"}).exitCode, 0);
-    const std::string full = ReadText("full.hex");
-    EXPECT_EQ(full.substr(0, 21), "102030\n405060\nfcd000\n");
-    EXPECT_EQ(full.substr(full.size() - 7), "fcfcfc\n");
+    std::string expected = "102030\n405060\n";
+    for (std::size_t i = 2; i < test_support::kDefaultPalette.size(); ++i) {
+        char line[8];
+        std::snprintf(line, sizeof line, "%06x\n", static_cast<unsigned>(test_support::kDefaultPalette[i]));
+        expected += line;
+    }
+    EXPECT_EQ(ReadText("full.hex"), expected);
 
     Write("base.gpl", "GIMP Palette\n1 1 1\n2 2 2\n3 3 3\n");
     ASSERT_EQ(Convert({"--base", "base.gpl", "two.hex", "based.hex"}).exitCode, 0);
@@ -308,16 +315,7 @@ std::vector<BrokenInput> BrokenInputs() {
     act772Big[768] = 0x01;
     act772Big[769] = 0x2C;  // 300
     // A sound 24-bit picture, 2 by 2: refused for its depth, not as a broken file.
-    Bytes bmp24(54 + 2 * 8, 0);
-    bmp24[0] = 'B';
-    bmp24[1] = 'M';
-    bmp24[2] = std::uint8_t(bmp24.size());
-    bmp24[10] = 54;
-    bmp24[14] = 40;
-    bmp24[18] = 2;
-    bmp24[22] = 2;
-    bmp24[26] = 1;
-    bmp24[28] = 24;
+    const Bytes bmp24 = bmp_writer::Blank(2, 2, 24);
     Bytes pngBadCrc = png_test::MakePng(PNG_COLOR_TYPE_PALETTE, 8, png_test::CountingPalette(4));
     pngBadCrc[20] ^= 0x40;  // a byte of IHDR's data, so its CRC no longer holds
     const Bytes pngRgb = png_test::MakePng(PNG_COLOR_TYPE_RGB, 8, {});

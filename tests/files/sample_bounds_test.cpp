@@ -7,7 +7,7 @@
 
 #include "scene/samples.h"
 #include "scene/view.h"
-#include "tests/bitmap/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/palette/editor_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "app/help_overlay.h"
 #include "app/window_proc.h"
 #include "shell/commands.h"
-#include "tests/bitmap/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/palette/editor_fixture.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "shell/commands.h"
 #include "scene/samples.h"
 #include "tests/palette/editor_fixture.h"
+#include "tests/support/bmp_writer.h"
 
 namespace palette_test {
 namespace {
@@ -157,15 +158,7 @@ struct Model {
 
 // A 100 by 200 8-bit sample, smaller than the scene, with varied indices.
 Bytes SmallSample() {
-    constexpr int kWidth = 100, kHeight = 200;
-    Bytes bytes(54 + 1024 + kWidth * kHeight, 0);
-    const DWORD fields[][2] = {{2, static_cast<DWORD>(bytes.size())}, {10, 54 + 1024}, {14, 40}, {18, kWidth},
-                               {22, kHeight}};
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    for (const auto& field : fields) std::memcpy(bytes.data() + field[0], &field[1], 4);
-    bytes[26] = 1;
-    bytes[28] = 8;
+    Bytes bytes = bmp_writer::Blank(100, 200, 8);
     for (std::size_t i = 54 + 1024; i < bytes.size(); ++i) bytes[i] = static_cast<BYTE>(i * 13 / 7);
     return bytes;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/core.h"
 #include "platform/win32.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
 
@@ -23,18 +24,12 @@ struct Picture {
 
     Picture(int w, int h, int bpp) : width(w), height(h), bitCount(bpp), stride(((w * bpp + 31) / 32) * 4) {
         const int colours = bpp <= 8 ? 1 << bpp : 0;
-        info.assign(sizeof(BITMAPINFOHEADER) + 4 * colours, 0);
-        BITMAPINFOHEADER header{};
-        header.biSize = sizeof header;
-        header.biWidth = w;
-        header.biHeight = h;
-        header.biPlanes = 1;
-        header.biBitCount = static_cast<WORD>(bpp);
-        header.biCompression = BI_RGB;
-        std::memcpy(info.data(), &header, sizeof header);
+        // The file's headers less its first 14 bytes are what StretchDIBits takes.
+        const std::vector<BYTE> file = bmp_writer::Blank(w, h, bpp);
+        info.assign(file.begin() + 14, file.begin() + 54 + 4 * colours);
         for (int i = 0; i < colours; ++i) {
             const BYTE quad[4] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0xAA};
-            std::memcpy(info.data() + sizeof header + 4 * i, quad, 4);
+            std::memcpy(info.data() + sizeof(BITMAPINFOHEADER) + 4 * i, quad, 4);
         }
         bits.assign(static_cast<std::size_t>(stride) * h, 0);
         for (int y = 0; y < h; ++y) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_image.h"
+#include "tests/support/bmp_writer.h"
 
 namespace bmp_test {
 
@@ -22,21 +23,13 @@ constexpr std::size_t kClrUsedAt = 46;
 constexpr std::size_t kColorTableAt = 54;
 
 inline DWORD PaddedRow(std::int64_t width, int bitCount) {
-    return static_cast<DWORD>((width * bitCount + 31) / 32 * 4);
+    return static_cast<DWORD>(bmp_writer::RowBytes(width, bitCount));
 }
 
-inline DWORD TableBytes(int bitCount) { return bitCount <= 8 ? 4u << bitCount : 0u; }
+inline DWORD TableBytes(int bitCount) { return static_cast<DWORD>(bmp_writer::FullTableBytes(bitCount)); }
 
-inline void Put16(std::vector<BYTE>& bytes, std::size_t at, DWORD value) {
-    bytes[at] = static_cast<BYTE>(value);
-    bytes[at + 1] = static_cast<BYTE>(value >> 8);
-}
-
-inline void Put32(std::vector<BYTE>& bytes, std::size_t at, DWORD value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<BYTE>(value >> (8 * i));
-    }
-}
+using bmp_writer::Put16;
+using bmp_writer::Put32;
 
 inline DWORD Get32(const BYTE* bytes, std::size_t at) {
     return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<DWORD>(bytes[at + 3]) << 24);
@@ -45,19 +38,7 @@ inline DWORD Get32(const BYTE* bytes, std::size_t at) {
 // A well-formed bottom-up BMP file: 40-byte info header, the full colour
 // table at 8 bits or less, pixels right after it, bfSize exact, pixels 0.
 inline std::vector<BYTE> MakeBmp(LONG width, LONG height, int bitCount) {
-    const DWORD offBits = 54 + TableBytes(bitCount);
-    const DWORD size = offBits + PaddedRow(width, bitCount) * static_cast<DWORD>(height);
-    std::vector<BYTE> bytes(size, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    Put32(bytes, kFileSizeAt, size);
-    Put32(bytes, kOffBitsAt, offBits);
-    Put32(bytes, kInfoSizeAt, 40);
-    Put32(bytes, kWidthAt, static_cast<DWORD>(width));
-    Put32(bytes, kHeightAt, static_cast<DWORD>(height));
-    Put16(bytes, 26, 1);  // planes
-    Put16(bytes, kBitCountAt, static_cast<DWORD>(bitCount));
-    return bytes;
+    return bmp_writer::Blank(width, height, bitCount);
 }
 
 // File offset of pixel (x, y) of an 8-bit picture made by MakeBmp, y in stored rows.

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include "platform/headless/headless.h"
 #include "scene/peons.h"
 #include "shell/commands.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
 
@@ -85,30 +87,11 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void PutLe(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) {
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
 // A sound 2 by 2 picture of 24 bits per pixel: a .bmp without a palette.
 std::vector<std::uint8_t> TrueColourBmp() {
-    std::vector<std::uint8_t> bytes(54 + 16, 0x7F);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    PutLe(bytes, 2, 70, 4);
-    PutLe(bytes, 6, 0, 4);
-    PutLe(bytes, 10, 54, 4);
-    PutLe(bytes, 14, 40, 4);
-    PutLe(bytes, 18, 2, 4);
-    PutLe(bytes, 22, 2, 4);
-    PutLe(bytes, 26, 1, 2);
-    PutLe(bytes, 28, 24, 2);
-    PutLe(bytes, 30, 0, 4);
-    PutLe(bytes, 34, 16, 4);
-    for (int at = 38; at < 54; ++at) {
-        bytes[at] = 0;
-    }
+    std::vector<std::uint8_t> bytes = bmp_writer::Blank(2, 2, 24);
+    bmp_writer::Put32(bytes, 34, 16);  // biSizeImage
+    std::fill(bytes.begin() + 54, bytes.end(), 0x7F);
     return bytes;
 }
 

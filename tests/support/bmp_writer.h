@@ -1,7 +1,9 @@
-// Writes one 8-bit picture as a .bmp file of any of the kinds other programs
-// write: short colour tables, the 12-byte core header or a longer info header,
-// a gap before the pixels, top-down rows, RLE8 data, a wrong bfSize. The
-// fixture generator and the reader's tests both build their files with it.
+// The one builder of .bmp files for tests, benchmarks and the soak. Blank
+// gives a plain file of any depth to change by hand; Encode writes one 8-bit
+// picture as a file of any of the kinds other programs write: short colour
+// tables, the 12-byte core header or a longer info header, a gap before the
+// pixels, top-down rows, RLE8 data, a wrong bfSize. The fixture generator
+// and the reader's tests build their files with it.
 #pragma once
 
 #include <algorithm>
@@ -51,6 +53,33 @@ inline void Put32(Bytes& out, std::size_t at, std::uint32_t value) {
 inline std::uint32_t Get32(const Bytes& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
            (static_cast<std::uint32_t>(bytes[at + 2]) << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+// Bytes of one stored row: `width` pixels of `bitCount` bits, padded to 4 bytes.
+inline std::size_t RowBytes(std::int64_t width, int bitCount) {
+    return static_cast<std::size_t>((width * bitCount + 31) / 32 * 4);
+}
+
+// A whole colour table at `bitCount` bits: 4 bytes for each of 2^bitCount
+// entries at 8 bits or less, none above.
+inline std::size_t FullTableBytes(int bitCount) { return bitCount <= 8 ? std::size_t{4} << bitCount : 0; }
+
+// A well-formed bottom-up file at any depth: 40-byte info header, the full
+// colour table at 8 bits or less, pixels right after it, bfSize exact; the
+// table and the pixels are 0.
+inline Bytes Blank(std::int32_t width, std::int32_t height, int bitCount) {
+    const std::size_t offBits = 54 + FullTableBytes(bitCount);
+    Bytes out(offBits + RowBytes(width, bitCount) * static_cast<std::size_t>(height), 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out, 2, static_cast<std::uint32_t>(out.size()));
+    Put32(out, 10, static_cast<std::uint32_t>(offBits));
+    Put32(out, 14, 40);
+    Put32(out, 18, static_cast<std::uint32_t>(width));
+    Put32(out, 22, static_cast<std::uint32_t>(height));
+    Put16(out, 26, 1);  // planes
+    Put16(out, 28, static_cast<std::uint32_t>(bitCount));
+    return out;
 }
 
 // Uncompressed rows in the order the file stores them.
