@@ -53,12 +53,12 @@ long long FileLength(LPCSTR path) {
 
 // At most 768 bytes of a file into `part`: its first ones, or with `fromEnd`
 // its last ones, reached by seeking so that nothing before them is read.
-// The count read (fewer for a shorter file), or -1 when the file cannot be
+// The count read (fewer for a shorter file), or why the file cannot be
 // opened, measured, positioned or read.
-long ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
+Result<std::size_t> ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
     HANDLE file = OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE) {
-        return -1;
+        return Fail("cannot open the file");
     }
     DWORD wanted = kTripleBytes;
     if (fromEnd) {
@@ -67,7 +67,7 @@ long ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
         const unsigned long long length = (static_cast<unsigned long long>(high) << 32) | low;
         if (low == INVALID_FILE_SIZE) {
             CloseHandle(file);
-            return -1;
+            return Fail("its size cannot be read");
         }
         if (length > kTripleBytes) {
             const unsigned long long start = length - kTripleBytes;
@@ -77,7 +77,7 @@ long ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
             // A successful move reports the position asked for.
             if (moved != startLow || static_cast<DWORD>(startHigh) != static_cast<DWORD>(start >> 32)) {
                 CloseHandle(file);
-                return -1;
+                return Fail("cannot reach the file's last bytes");
             }
         } else {
             wanted = static_cast<DWORD>(length);
@@ -86,7 +86,10 @@ long ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
     DWORD read = 0;
     const BOOL ok = ReadFile(file, part, wanted, &read, nullptr);
     CloseHandle(file);
-    return ok ? static_cast<long>(read) : -1;
+    if (!ok) {
+        return Fail("cannot read the file");
+    }
+    return std::size_t{read};
 }
 
 // The working palette with its first entries replaced by `colors` (at most 256).
@@ -112,12 +115,12 @@ bool RecordOpenUndo() {
 // .ppl and .pcx: a file too short for a palette keeps the game's one message.
 void OpenGamePalette(LPCSTR path, PaletteFormat format) {
     BYTE triples[kTripleBytes];
-    const long got = ReadFilePart(path, triples, format == PaletteFormat::Pcx);
-    if (got < 0) {
+    const Result<std::size_t> got = ReadFilePart(path, triples, format == PaletteFormat::Pcx);
+    if (!got) {
         ShowError(kCannotRead);
         return;
     }
-    const Result<PaletteColors> read = ReadPalette(format, {triples, static_cast<std::size_t>(got)});
+    const Result<PaletteColors> read = ReadPalette(format, {triples, *got});
     if (!read) {
         ShowError(kNoPalette);
         return;
@@ -238,11 +241,12 @@ int DetectFileType(LPCSTR path) {
     upper[3] = '\0';
     // The game's own types, in the list's order (PPL, PCX, BMP).
     for (const PaletteFormatInfo* info : PaletteFormats()) {
-        if (info->gameType == kUnknownFile) {
+        // Only three-letter extensions fit the buffer the type is told by.
+        if (info->gameType == kUnknownFile || std::strlen(info->extension) != 3) {
             continue;
         }
-        char known[4];
-        for (int i = 0; i < 4; ++i) {
+        char known[4] = {};
+        for (int i = 0; i < 3; ++i) {
             const char c = info->extension[i];
             known[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         }
