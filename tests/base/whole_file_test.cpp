@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,7 +18,7 @@ ReadSome Source(const Bytes& bytes, std::size_t piece, std::size_t* calls) {
     return [&bytes, piece, calls, position](std::span<std::uint8_t> into) -> Result<std::size_t> {
         ++*calls;
         const std::size_t count = std::min({into.size(), piece, bytes.size() - *position});
-        std::memcpy(into.data(), bytes.data() + *position, count);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(*position), count, into.begin());
         *position += count;
         return count;
     };
