@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 ArgumentBlock* argumentBlock;
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "bitmap/bmp_reader.h"
+#include "bitmap/file_bytes.h"
+#include "imaging/bmp_reader.h"
 
 namespace {
 
@@ -101,36 +100,8 @@ BitmapImage* ParseBitmap(BYTE* fileImage) {
 
 namespace {
 
-// Reads the whole file; an empty result with `reason` set when it cannot.
-std::vector<BYTE> ReadFileBytes(LPCSTR path, const char*& reason) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        reason = "cannot open the file";
-        return {};
-    }
-    std::vector<BYTE> bytes;
-    DWORD sizeHigh = 0;
-    const DWORD length = GetFileSize(file, &sizeHigh);
-    if (length == INVALID_FILE_SIZE || sizeHigh != 0 || length > kMaxBitmapFileBytes) {
-        reason = "file too large or its size cannot be read";
-    } else if (length == 0) {
-        reason = "empty file";
-    } else {
-        bytes.resize(length);
-        // A file that shrank since its size was taken is as unusable as a broken one.
-        DWORD bytesRead = 0;
-        if (!ReadFile(file, bytes.data(), length, &bytesRead, nullptr) || bytesRead != length) {
-            reason = "cannot read the file";
-            bytes.clear();
-        }
-    }
-    CloseHandle(file);
-    return bytes;
-}
-
 // Copies a file image into a block of its own that FreeBitmap can release.
-BitmapImage* AdoptFileImage(const std::vector<BYTE>& fileImage) {
+BitmapImage* AdoptFileImage(const std::vector<std::uint8_t>& fileImage) {
     auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, fileImage.size() + kLoadOffset));
     if (block == nullptr) {
         return nullptr;
@@ -145,26 +116,28 @@ BitmapImage* AdoptFileImage(const std::vector<BYTE>& fileImage) {
 
 }  // namespace
 
-BitmapImage* LoadBitmapFile(LPCSTR path) {
-    const char* readFailure = nullptr;
-    const std::vector<BYTE> bytes = ReadFileBytes(path, readFailure);
-    std::string reason = readFailure != nullptr ? readFailure : "";
-    BitmapImage* image = nullptr;
-    if (reason.empty()) {
-        BmpReadResult read = ReadBmpFile(bytes);
-        reason = read.error;
-        if (reason.empty()) {
-            image = AdoptFileImage(read.fileImage);
-            if (image == nullptr) {
-                reason = "out of memory";
-            }
-        }
+Result<BitmapImage*> ReadBitmapFile(LPCSTR path) {
+    const Result<Bytes> bytes = ReadFileBytes(path, kMaxBitmapFileBytes);
+    if (!bytes) {
+        return bytes.error();
     }
-    // The message box keeps its fixed text; the reason goes to the log of the terminal.
+    if (bytes->empty()) {
+        return Fail("empty file");
+    }
+    const Result<BmpPicture> read = ReadBmpFile(*bytes);
+    if (!read) {
+        return read.error();
+    }
+    BitmapImage* image = AdoptFileImage(read->fileImage);
     if (image == nullptr) {
-        std::fprintf(stderr, "k2pal: %s: %s\n", path, reason.c_str());
+        return Fail("out of memory");
     }
     return image;
+}
+
+BitmapImage* LoadBitmapFile(LPCSTR path) {
+    Result<BitmapImage*> image = ReadBitmapFile(path);
+    return image ? *image : nullptr;
 }
 
 BOOL SaveBitmapFile(LPCSTR path, const BitmapImage* image) {

@@ -5,6 +5,7 @@
 // bottom-up picture.
 #pragma once
 
+#include "base/result.h"
 #include "platform/win32.h"
 
 struct BitmapImage {
@@ -31,11 +32,13 @@ BitmapImage* ParseBitmap(BYTE* fileImage);
 // Refuses files over this size before reading them.
 constexpr DWORD kMaxBitmapFileBytes = 1u << 30;
 
-// Reads the file through ReadBmpFile (bitmap/bmp_reader.h): an 8-bit picture
+// Reads the file through ReadBmpFile (imaging/bmp_reader.h): an 8-bit picture
 // of any common kind comes out in the one form every picture has here; other
-// depths load as they stand when ValidateFileImage (bitmap/file_image_check.h)
-// accepts them. Null when the file cannot be read or is refused; the reason
-// then goes to stderr.
+// depths load as they stand when CheckFileImage (imaging/file_image_check.h)
+// accepts them. A new record owning its bytes (FreeBitmap releases it), or
+// the reason the file cannot be used; the caller decides who hears it.
+Result<BitmapImage*> ReadBitmapFile(LPCSTR path);
+// The same with the reason dropped: null when the file cannot be used.
 BitmapImage* LoadBitmapFile(LPCSTR path);
 // FALSE when the file could not be created, written whole or closed.
 BOOL SaveBitmapFile(LPCSTR path, const BitmapImage* image);

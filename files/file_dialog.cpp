@@ -1,22 +1,26 @@
 #include "files/file_dialog.h"
 
 #include <cstring>
+#include <string>
 
+#include "formats/palette_formats.h"
 #include "shell/services.h"
 
 char fileNameBuffer[1024];
 char fileTitleBuffer[256];
 
-// Pairs of label and pattern, each zero-terminated; the literal's own zero
-// ends the list with an empty string.
-const char kOpenPaletteFilter[] =
-    "Supported Files\0*.ppl;*.pcx;*.bmp;*.gpl;*.pal;*.act;*.hex;*.png\0"
-    "Palette Files\0*.ppl\0"
-    "KE2 Screen Shots\0*.pcx\0"
-    "Bitmap Files\0*.bmp\0"
-    "Other Palettes\0*.gpl;*.pal;*.act;*.hex;*.png\0";
-const char kBitmapFilter[] = "Bitmap Files\0*.bmp\0";
-const char kSavePaletteFilter[] = "Palette Files\0*.ppl\0";
+namespace {
+
+// Pairs of label and pattern, each zero-terminated, and an empty string last.
+const std::string openPaletteFilter = OpenDialogFilter();
+const std::string bitmapFilter = FormatDialogFilter(PaletteFormat::Bmp);
+const std::string savePaletteFilter = FormatDialogFilter(PaletteFormat::Ppl);
+
+}  // namespace
+
+const char* const kOpenPaletteFilter = openPaletteFilter.c_str();
+const char* const kBitmapFilter = bitmapFilter.c_str();
+const char* const kSavePaletteFilter = savePaletteFilter.c_str();
 
 // Built once and reused by every dialog, so the last path and the chosen
 // filter carry over from one dialog to the next.

@@ -7,9 +7,10 @@ extern OPENFILENAMEA fileDialog;
 extern char fileNameBuffer[1024];
 extern char fileTitleBuffer[256];
 
-extern const char kOpenPaletteFilter[];
-extern const char kBitmapFilter[];
-extern const char kSavePaletteFilter[];
+// Filter lists, made from the list of palette formats.
+extern const char* const kOpenPaletteFilter;
+extern const char* const kBitmapFilter;
+extern const char* const kSavePaletteFilter;
 
 // Adds "." and the three letters to the chosen name when the dialog reported
 // no extension. FALSE (and the name untouched) when the name has no room for

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/file_bytes.h"
 #include "files/file_dialog.h"
 #include "formats/palette_formats.h"
 #include "formats/ppl_triples.h"
@@ -17,15 +18,11 @@
 namespace {
 
 constexpr int kUnknownFile = 0;
-constexpr int kPplFile = 1;
-constexpr int kPcxFile = 2;
 constexpr int kBmpFile = 3;
-
-constexpr DWORD kTableEntries = 256;
 
 // Files bigger than this are no palette file the editor knows; refusing them
 // early keeps a mistaken choice from taking the memory of the whole file.
-constexpr DWORD kMaxPaletteFileBytes = 1u << 30;
+constexpr std::uint64_t kMaxPaletteFileBytes = std::uint64_t{1} << 30;
 
 constexpr char kUnsupportedType[] = "Unsupported file type";
 constexpr char kNoBitmapPalette[] = "File does not contain an 8 bit palette";
@@ -56,12 +53,12 @@ long long FileLength(LPCSTR path) {
 
 // At most 768 bytes of a file into `part`: its first ones, or with `fromEnd`
 // its last ones, reached by seeking so that nothing before them is read.
-// The count read (fewer for a shorter file), or -1 when the file cannot be
+// The count read (fewer for a shorter file), or why the file cannot be
 // opened, measured, positioned or read.
-long ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
+Result<std::size_t> ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
     HANDLE file = OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE) {
-        return -1;
+        return Fail("cannot open the file");
     }
     DWORD wanted = kTripleBytes;
     if (fromEnd) {
@@ -70,7 +67,7 @@ long ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
         const unsigned long long length = (static_cast<unsigned long long>(high) << 32) | low;
         if (low == INVALID_FILE_SIZE) {
             CloseHandle(file);
-            return -1;
+            return Fail("its size cannot be read");
         }
         if (length > kTripleBytes) {
             const unsigned long long start = length - kTripleBytes;
@@ -80,7 +77,7 @@ long ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
             // A successful move reports the position asked for.
             if (moved != startLow || static_cast<DWORD>(startHigh) != static_cast<DWORD>(start >> 32)) {
                 CloseHandle(file);
-                return -1;
+                return Fail("cannot reach the file's last bytes");
             }
         } else {
             wanted = static_cast<DWORD>(length);
@@ -89,20 +86,14 @@ long ReadFilePart(LPCSTR path, BYTE (&part)[kTripleBytes], bool fromEnd) {
     DWORD read = 0;
     const BOOL ok = ReadFile(file, part, wanted, &read, nullptr);
     CloseHandle(file);
-    return ok ? static_cast<long>(read) : -1;
-}
-
-// The whole file, or null with the reason shown; nothing has changed then.
-BYTE* ReadPaletteFile(LPCSTR path, DWORD* size, DWORD maxBytes) {
-    BYTE* file = ReadWholeFile(path, size, maxBytes);
-    if (file == nullptr) {
-        ShowError(kCannotRead);
+    if (!ok) {
+        return Fail("cannot read the file");
     }
-    return file;
+    return std::size_t{read};
 }
 
 // The working palette with its first entries replaced by `colors` (at most 256).
-void ApplyColors(const std::vector<PaletteColor>& colors) {
+void ApplyColors(const PaletteColors& colors) {
     DWORD table[kTableEntries];
     std::memcpy(table, SwatchImage->colorTable, sizeof table);
     std::copy_n(colors.begin(), std::min<std::size_t>(colors.size(), kTableEntries), table);
@@ -124,13 +115,13 @@ bool RecordOpenUndo() {
 // .ppl and .pcx: a file too short for a palette keeps the game's one message.
 void OpenGamePalette(LPCSTR path, PaletteFormat format) {
     BYTE triples[kTripleBytes];
-    const long got = ReadFilePart(path, triples, format == PaletteFormat::Pcx);
-    if (got < 0) {
+    const Result<std::size_t> got = ReadFilePart(path, triples, format == PaletteFormat::Pcx);
+    if (!got) {
         ShowError(kCannotRead);
         return;
     }
-    const PaletteReadResult read = ReadPalette(format, {triples, static_cast<std::size_t>(got)});
-    if (!read.ok()) {
+    const Result<PaletteColors> read = ReadPalette(format, {triples, *got});
+    if (!read) {
         ShowError(kNoPalette);
         return;
     }
@@ -138,69 +129,70 @@ void OpenGamePalette(LPCSTR path, PaletteFormat format) {
     if (!RecordOpenUndo()) {
         return;
     }
-    ApplyColors(read.colors);
+    ApplyColors(*read);
     MarkPaletteSaved();
 }
 
 // The message box keeps its one text; the reason goes to standard error.
 void RefuseBmpFile(LPCSTR path, const std::string& reason) {
-    std::fprintf(stderr, "k2pal: %s: %s\n", path, reason.empty() ? "cannot read the file" : reason.c_str());
+    std::fprintf(stderr, "k2pal: %s: %s\n", path, reason.c_str());
     ShowError(kNoBitmapPalette);
 }
 
-void OpenBmpFile(LPCSTR path) {
-    DWORD size = 0;
-    BYTE* file = ReadWholeFile(path, &size, kMaxPaletteFileBytes);
-    PaletteReadResult read;
-    if (file != nullptr) {
-        read = ReadPalette(PaletteFormat::Bmp, {file, size});
-        GlobalFree(file);
+Result<BmpPalette> ReadBmpPaletteFile(LPCSTR path) {
+    const Result<Bytes> file = ReadFileBytes(path, kMaxPaletteFileBytes);
+    if (!file) {
+        return file.error();
     }
-    if (read.bitCount == 0) {  // no picture loaded
-        RefuseBmpFile(path, read.error);
+    return ReadBmpPalette(*file);
+}
+
+void OpenBmpFile(LPCSTR path) {
+    const Result<BmpPalette> read = ReadBmpPaletteFile(path);
+    if (!read) {  // no picture loaded
+        RefuseBmpFile(path, read.reason());
         return;
     }
     if (!RecordOpenUndo()) {
         return;
     }
-    if (!read.ok()) {
+    if (read->bitCount != 8) {
         // A picture that loads but has no 8-bit palette: the undo step stays,
         // and the palette counts as modified from here on.
-        RefuseBmpFile(path, read.error);
+        RefuseBmpFile(path, "not an 8-bit picture (" + std::to_string(read->bitCount) + " bits per pixel)");
         return;
     }
     // The entries as they stand, reserved bytes included; a short colour
     // table replaces only the entries it holds.
     MarkPaletteSaved();
-    ApplyColors(read.colors);
+    ApplyColors(read->colors);
 }
 
 // The palettes of other drawing tools: a refusal names its reason, and only
 // a palette that fits changes anything.
 void OpenOtherPalette(LPCSTR path, PaletteFormat format) {
-    DWORD size = 0;
     if (const long long length = FileLength(path); length > static_cast<long long>(kLargestPaletteFile)) {
         ShowError((std::string(kCannotReadPalette) + "the file is too large for a palette").c_str());
         return;
     }
-    BYTE* file = ReadPaletteFile(path, &size, static_cast<DWORD>(kLargestPaletteFile));
-    if (file == nullptr) {
+    const Result<Bytes> file = ReadFileBytes(path, kLargestPaletteFile);
+    if (!file) {
+        ShowError(kCannotRead);
         return;
     }
-    const PaletteReadResult read = ReadPalette(format, {file, size});
-    GlobalFree(file);
-    if (!read.ok()) {
-        ShowError((std::string(kCannotReadPalette) + read.error).c_str());
+    const Result<PaletteColors> read = ReadPalette(format, *file);
+    if (!read) {
+        ShowError((std::string(kCannotReadPalette) + read.reason()).c_str());
         return;
     }
-    if (read.colors.size() > kTableEntries) {
-        ShowError(("The palette has " + std::to_string(read.colors.size()) + " colours; at most 256 fit").c_str());
+    if (read->size() > kTableEntries) {
+        ShowError(("The palette has " + std::to_string(read->size()) + " colours; at most 256 fit").c_str());
         return;
     }
     if (!RecordOpenUndo()) {
         return;
     }
-    ApplyColors(read.colors);
+    ApplyColors(*read);
     MarkPaletteSaved();
 }
 
@@ -247,31 +239,34 @@ int DetectFileType(LPCSTR path) {
         upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     upper[3] = '\0';
-    if (std::strcmp(upper, "PPL") == 0) {
-        return kPplFile;
-    }
-    if (std::strcmp(upper, "PCX") == 0) {
-        return kPcxFile;
-    }
-    if (std::strcmp(upper, "BMP") == 0) {
-        return kBmpFile;
+    // The game's own types, in the list's order (PPL, PCX, BMP).
+    for (const PaletteFormatInfo* info : PaletteFormats()) {
+        // Only three-letter extensions fit the buffer the type is told by.
+        if (info->gameType == kUnknownFile || std::strlen(info->extension) != 3) {
+            continue;
+        }
+        char known[4] = {};
+        for (int i = 0; i < 3; ++i) {
+            const char c = info->extension[i];
+            known[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        if (std::strcmp(upper, known) == 0) {
+            return info->gameType;
+        }
     }
     return kUnknownFile;
 }
 
 void OpenPaletteFile(LPCSTR path) {
-    switch (DetectFileType(path)) {
-    case kPplFile:
-        OpenGamePalette(path, PaletteFormat::Ppl);
+    if (const int type = DetectFileType(path); type != kUnknownFile) {
+        // The game's types read as it reads them; the extension names the format.
+        const PaletteFormat format = *FormatFromExtension(path);
+        if (type == kBmpFile) {
+            OpenBmpFile(path);
+        } else {
+            OpenGamePalette(path, format);
+        }
         return;
-    case kPcxFile:
-        OpenGamePalette(path, PaletteFormat::Pcx);
-        return;
-    case kBmpFile:
-        OpenBmpFile(path);
-        return;
-    default:
-        break;
     }
     // The extension is the text after the last ".", as for the game's types.
     if (const auto other = FormatFromExtension(path)) {
@@ -301,49 +296,32 @@ void OpenPaletteCommand() {
 void OpenDroppedFiles(HDROP drop) {
     constexpr UINT kCountQuery = 0xFFFFFFFF;
     const UINT count = DragQueryFileA(drop, kCountQuery, nullptr, 0);
-    LPSTR path = nullptr;
+    std::vector<char> path;
     if (count > 0) {
         const UINT length = DragQueryFileA(drop, count - 1, nullptr, 0);
-        path = static_cast<LPSTR>(GlobalAlloc(GMEM_FIXED, SIZE_T{length} + 1));
-        if (path != nullptr) {
-            DragQueryFileA(drop, count - 1, path, length + 1);
-        }
+        path.resize(SIZE_T{length} + 1);
+        DragQueryFileA(drop, count - 1, path.data(), length + 1);
     }
     // Released before opening: the open may show a message and run its loop.
     DragFinish(drop);
-    if (path != nullptr) {
-        OpenPaletteFile(path);
-        GlobalFree(path);
+    if (!path.empty()) {
+        OpenPaletteFile(path.data());
     }
 }
 
 BYTE* ReadWholeFile(LPCSTR path, DWORD* size, DWORD maxBytes) {
     *size = 0;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return nullptr;
-    }
-    DWORD sizeHigh = 0;
-    const DWORD length = GetFileSize(file, &sizeHigh);
-    if (length == INVALID_FILE_SIZE || sizeHigh != 0 || length > maxBytes) {
-        CloseHandle(file);
+    const Result<Bytes> file = ReadFileBytes(path, maxBytes);
+    if (!file) {
         return nullptr;
     }
     // An empty file still gets a block of its own, so that its caller can tell
     // it from one that could not be read.
-    auto* buffer = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, length != 0 ? length : 1));
+    auto* buffer = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, file->empty() ? 1 : file->size()));
     if (buffer == nullptr) {
-        CloseHandle(file);
         return nullptr;
     }
-    // A file that shrank after its size was taken would leave bytes unread.
-    DWORD read = 0;
-    const BOOL ok = ReadFile(file, buffer, length, &read, nullptr);
-    CloseHandle(file);
-    if (!ok || read != length) {
-        GlobalFree(buffer);
-        return nullptr;
-    }
-    *size = length;
+    std::copy(file->begin(), file->end(), buffer);
+    *size = static_cast<DWORD>(file->size());
     return buffer;
 }

@@ -1,7 +1,7 @@
 // Adobe colour tables (.act) and plain hex lists (.hex).
 #include <string>
 
-#include "bitmap/byte_reader.h"
+#include "base/byte_reader.h"
 #include "formats/palette_formats.h"
 #include "formats/text_lines.h"
 
@@ -25,9 +25,19 @@ int HexDigit(char c) {
 
 }  // namespace
 
-PaletteReadResult ReadAct(std::span<const std::uint8_t> bytes) {
+extern const PaletteFormatInfo kActFormat = {
+    "act", "act", "Other Palettes", 0, "Adobe colour table", ReadAct,
+    [](const FullPalette& palette, const WriteOptions&) -> Result<Bytes> { return WriteAct(palette); },
+};
+
+extern const PaletteFormatInfo kHexFormat = {
+    "hex", "hex", "Other Palettes", 0, "one RRGGBB a line", ReadHex,
+    [](const FullPalette& palette, const WriteOptions&) -> Result<Bytes> { return WriteHex(palette); },
+};
+
+Result<PaletteColors> ReadAct(std::span<const std::uint8_t> bytes) {
     if (bytes.size() != kActTable && bytes.size() != kActWithTrailer) {
-        return {{}, "an .act file has 768 or 772 bytes; this one has " + std::to_string(bytes.size())};
+        return Fail("an .act file has 768 or 772 bytes; this one has " + std::to_string(bytes.size()));
     }
     std::size_t count = 256;
     if (bytes.size() == kActWithTrailer) {
@@ -37,15 +47,15 @@ PaletteReadResult ReadAct(std::span<const std::uint8_t> bytes) {
         std::uint16_t used = 0;
         trailer.read_u16be(&used);
         if (used == 0 || used > 256) {
-            return {{}, "the trailer gives " + std::to_string(used) + " colours; expected 1 to 256"};
+            return Fail("the trailer gives " + std::to_string(used) + " colours; expected 1 to 256");
         }
         count = used;
     }
-    PaletteReadResult result;
+    PaletteColors colors;
     for (std::size_t i = 0; i < count; ++i) {
-        result.colors.push_back(MakePaletteColor(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]));
+        colors.push_back(MakePaletteColor(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]));
     }
-    return result;
+    return colors;
 }
 
 std::vector<std::uint8_t> WriteAct(const FullPalette& palette) {
@@ -59,9 +69,9 @@ std::vector<std::uint8_t> WriteAct(const FullPalette& palette) {
     return out;
 }
 
-PaletteReadResult ReadHex(std::span<const std::uint8_t> bytes) {
+Result<PaletteColors> ReadHex(std::span<const std::uint8_t> bytes) {
     const auto lines = SplitLines(bytes);
-    PaletteReadResult result;
+    PaletteColors colors;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = TrimBlanks(lines[i]);
         if (line.empty()) {
@@ -78,11 +88,11 @@ PaletteReadResult ReadHex(std::span<const std::uint8_t> bytes) {
             value = value * 16 + unsigned(digit);
         }
         if (!valid) {
-            return {{}, LinePrefix(i) + "expected six hex digits, RRGGBB"};
+            return Fail(LinePrefix(i) + "expected six hex digits, RRGGBB");
         }
-        result.colors.push_back(value);
+        colors.push_back(value);
     }
-    return result;
+    return colors;
 }
 
 std::vector<std::uint8_t> WriteHex(const FullPalette& palette) {

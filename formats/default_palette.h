@@ -1,9 +1,8 @@
-// The editor's built-in default palette (the one Palette>Default restores).
+// The editor's built-in default palette (the one Palette>Default restores),
+// as plain data: no edited picture behind it, so a program without the
+// editor (the converter) has it too.
 #pragma once
 
 #include "formats/palette_formats.h"
 
-// Read from the built-in swatch picture's colour table. The editor edits
-// that table in place while it runs, so this is the default only in a
-// program that does not (the converter).
-FullPalette BuiltinDefaultPalette();
+const FullPalette& DefaultPaletteTable();

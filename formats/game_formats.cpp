@@ -4,44 +4,57 @@
 #include <array>
 #include <string>
 
-#include "bitmap/bmp_reader.h"
-#include "formats/byte_writer.h"
+#include "base/byte_writer.h"
 #include "formats/palette_formats.h"
 #include "formats/ppl_triples.h"
+#include "imaging/bmp_reader.h"
 
 namespace {
 
-// Blue, green, red triples (colour-table order) as colours.
-std::vector<PaletteColor> ColorsFromTableOrder(const std::array<BYTE, kTripleBytes>& triples) {
-    std::vector<PaletteColor> colors;
-    colors.reserve(256);
-    for (std::size_t i = 0; i < kTripleBytes; i += 3) {
-        colors.push_back(MakePaletteColor(triples[i + 2], triples[i + 1], triples[i]));
+PaletteColors ColorsOf(const ColorTable& table) { return {table.begin(), table.end()}; }
+
+Result<PaletteColors> ReadEightBitBmp(std::span<const std::uint8_t> bytes) {
+    Result<BmpPalette> read = ReadBmpPalette(bytes);
+    if (!read) {
+        return read.error();
     }
-    return colors;
+    if (read->bitCount != 8) {
+        return Fail("not an 8-bit picture (" + std::to_string(read->bitCount) + " bits per pixel)");
+    }
+    return std::move(read->colors);
 }
 
 }  // namespace
 
-PaletteReadResult ReadPpl(std::span<const std::uint8_t> bytes) {
+extern const PaletteFormatInfo kPplFormat = {
+    "ppl", "ppl", "Palette Files", 1, "the game's palette, 6 bits a channel", ReadPpl,
+    [](const FullPalette& palette, const WriteOptions&) -> Result<Bytes> { return WritePpl(palette); },
+};
+
+extern const PaletteFormatInfo kPcxFormat = {
+    "pcx", "pcx", "KE2 Screen Shots", 2, "a .pcx picture's palette (read only)", ReadPcx, nullptr,
+};
+
+extern const PaletteFormatInfo kBmpFormat = {
+    "bmp", "bmp", "Bitmap Files", 3, "an 8-bit picture's colour table", ReadEightBitBmp,
+    [](const FullPalette& palette, const WriteOptions&) -> Result<Bytes> { return WriteBmpSwatches(palette); },
+};
+
+Result<PaletteColors> ReadPpl(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kTripleBytes) {
-        return {{}, "a .ppl palette has 768 bytes; this file has " + std::to_string(bytes.size())};
+        return Fail("a .ppl palette has 768 bytes; this file has " + std::to_string(bytes.size()));
     }
     // Bytes past the first 768 are not part of the palette.
-    std::array<BYTE, kTripleBytes> triples;
+    Triples triples;
     std::copy_n(bytes.begin(), kTripleBytes, triples.begin());
     DecodePplTriples(triples.data());
-    return {ColorsFromTableOrder(triples), {}};
+    return ColorsOf(TriplesToTable(triples));
 }
 
 std::vector<std::uint8_t> WritePpl(const FullPalette& palette) {
-    std::vector<std::uint8_t> triples;
-    triples.reserve(kTripleBytes);
-    for (PaletteColor c : palette) {
-        triples.insert(triples.end(), {std::uint8_t(BlueOf(c)), std::uint8_t(GreenOf(c)), std::uint8_t(RedOf(c))});
-    }
+    Triples triples = TableToTriples(palette);
     EncodePplTriples(triples.data());
-    return triples;
+    return {triples.begin(), triples.end()};
 }
 
 int CountPplPrecisionLoss(const FullPalette& palette) {
@@ -54,35 +67,35 @@ int CountPplPrecisionLoss(const FullPalette& palette) {
     return count;
 }
 
-PaletteReadResult ReadPcx(std::span<const std::uint8_t> bytes) {
+Result<PaletteColors> ReadPcx(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kTripleBytes) {
-        return {{}, "a .pcx palette is the file's last 768 bytes; this file has only " +
-                        std::to_string(bytes.size())};
+        return Fail("a .pcx palette is the file's last 768 bytes; this file has only " +
+                    std::to_string(bytes.size()));
     }
     // Nothing else of the file is looked at, as in the editor: not the
     // header, not the marker byte before the palette.
-    std::array<BYTE, kTripleBytes> triples;
+    Triples triples;
     std::copy_n(bytes.end() - kTripleBytes, kTripleBytes, triples.begin());
     SwapTripleOrder(triples.data());
-    return {ColorsFromTableOrder(triples), {}};
+    return ColorsOf(TriplesToTable(triples));
 }
 
-PaletteReadResult ReadBmpPalette(std::span<const std::uint8_t> bytes) {
-    const BmpReadResult bmp = ReadBmpFile(bytes);
-    if (!bmp.error.empty()) {
-        return {{}, bmp.error};
+Result<BmpPalette> ReadBmpPalette(std::span<const std::uint8_t> bytes) {
+    const Result<BmpPicture> bmp = ReadBmpFile(bytes);
+    if (!bmp) {
+        return bmp.error();
     }
-    if (bmp.bitCount != 8) {
-        return {{}, "not an 8-bit picture (" + std::to_string(bmp.bitCount) + " bits per pixel)", bmp.bitCount};
+    BmpPalette result;
+    result.bitCount = bmp->bitCount;
+    if (bmp->bitCount != 8) {
+        return result;
     }
     constexpr std::size_t kTableOffset = 54;
-    if (bmp.tableEntries == 0 || bmp.tableEntries > 256 || bmp.fileImage.size() < kTableOffset + 1024) {
-        return {{}, "the picture has no colour table"};
+    if (bmp->tableEntries == 0 || bmp->tableEntries > 256 || bmp->fileImage.size() < kTableOffset + 1024) {
+        return Fail("the picture has no colour table");
     }
-    PaletteReadResult result;
-    result.bitCount = bmp.bitCount;
-    for (std::size_t i = 0; i < bmp.tableEntries; ++i) {
-        const std::uint8_t* entry = bmp.fileImage.data() + kTableOffset + 4 * i;
+    for (std::size_t i = 0; i < bmp->tableEntries; ++i) {
+        const std::uint8_t* entry = bmp->fileImage.data() + kTableOffset + 4 * i;
         result.colors.push_back(std::uint32_t(entry[0]) | (std::uint32_t(entry[1]) << 8) |
                                 (std::uint32_t(entry[2]) << 16) | (std::uint32_t(entry[3]) << 24));
     }

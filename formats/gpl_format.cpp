@@ -12,12 +12,19 @@ bool StartsWithKey(std::string_view line, std::string_view key) { return line.st
 
 }  // namespace
 
-PaletteReadResult ReadGpl(std::span<const std::uint8_t> bytes) {
+extern const PaletteFormatInfo kGplFormat = {
+    "gpl", "gpl", "Other Palettes", 0, "GIMP and Aseprite palette", ReadGpl,
+    [](const FullPalette& palette, const WriteOptions& options) -> Result<Bytes> {
+        return WriteGpl(palette, options.name);
+    },
+};
+
+Result<PaletteColors> ReadGpl(std::span<const std::uint8_t> bytes) {
     const auto lines = SplitLines(bytes);
     if (lines.empty() || TrimBlanks(lines[0]) != "GIMP Palette") {
-        return {{}, "not a GIMP palette: the first line is not \"GIMP Palette\""};
+        return Fail("not a GIMP palette: the first line is not \"GIMP Palette\"");
     }
-    PaletteReadResult result;
+    PaletteColors colors;
     std::size_t channels = 3;  // Aseprite's "Channels: RGBA" adds an alpha value to each line
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = TrimBlanks(lines[i]);
@@ -32,7 +39,7 @@ PaletteReadResult ReadGpl(std::span<const std::uint8_t> bytes) {
             } else if (value == "RGBA") {
                 channels = 4;
             } else {
-                return {{}, LinePrefix(i) + "unknown channels \"" + std::string(value) + "\""};
+                return Fail(LinePrefix(i) + "unknown channels \"" + std::string(value) + "\"");
             }
             continue;
         }
@@ -45,11 +52,11 @@ PaletteReadResult ReadGpl(std::span<const std::uint8_t> bytes) {
             rgb[c] = value.value_or(0);
         }
         if (!valid) {
-            return {{}, LinePrefix(i) + "expected red, green and blue from 0 to 255"};
+            return Fail(LinePrefix(i) + "expected red, green and blue from 0 to 255");
         }
-        result.colors.push_back(MakePaletteColor(rgb[0], rgb[1], rgb[2]));
+        colors.push_back(MakePaletteColor(rgb[0], rgb[1], rgb[2]));
     }
-    return result;
+    return colors;
 }
 
 std::vector<std::uint8_t> WriteGpl(const FullPalette& palette, std::string_view name) {

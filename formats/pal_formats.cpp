@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "bitmap/byte_reader.h"
-#include "formats/byte_writer.h"
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
 #include "formats/palette_formats.h"
 #include "formats/text_lines.h"
 
@@ -18,7 +18,24 @@ std::optional<unsigned> ParseCount(std::string_view word) { return ParseDecimal(
 
 }  // namespace
 
-PaletteReadResult ReadPal(std::span<const std::uint8_t> bytes) {
+// .pal is read as either kind and written as JASC; the two kinds can be
+// named, but have no extension of their own.
+extern const PaletteFormatInfo kPalFormat = {
+    "pal", "pal", "Other Palettes", 0, "JASC or RIFF palette (written as JASC)", ReadPal,
+    [](const FullPalette& palette, const WriteOptions&) -> Result<Bytes> { return WriteJascPal(palette); },
+};
+
+extern const PaletteFormatInfo kJascFormat = {
+    "jasc", nullptr, nullptr, 0, "the two kinds of .pal", ReadJascPal,
+    [](const FullPalette& palette, const WriteOptions&) -> Result<Bytes> { return WriteJascPal(palette); },
+};
+
+extern const PaletteFormatInfo kRiffFormat = {
+    "riff", nullptr, nullptr, 0, "the two kinds of .pal", ReadRiffPal,
+    [](const FullPalette& palette, const WriteOptions&) -> Result<Bytes> { return WriteRiffPal(palette); },
+};
+
+Result<PaletteColors> ReadPal(std::span<const std::uint8_t> bytes) {
     ByteReader reader(bytes);
     if (reader.match("RIFF")) {
         return ReadRiffPal(bytes);
@@ -27,28 +44,28 @@ PaletteReadResult ReadPal(std::span<const std::uint8_t> bytes) {
     if (!lines.empty() && TrimBlanks(lines[0]) == "JASC-PAL") {
         return ReadJascPal(bytes);
     }
-    return {{}, "neither a JASC nor a RIFF palette"};
+    return Fail("neither a JASC nor a RIFF palette");
 }
 
-PaletteReadResult ReadJascPal(std::span<const std::uint8_t> bytes) {
+Result<PaletteColors> ReadJascPal(std::span<const std::uint8_t> bytes) {
     const auto lines = SplitLines(bytes);
     if (lines.empty() || TrimBlanks(lines[0]) != "JASC-PAL") {
-        return {{}, "not a JASC palette: the first line is not \"JASC-PAL\""};
+        return Fail("not a JASC palette: the first line is not \"JASC-PAL\"");
     }
     if (lines.size() < 2 || TrimBlanks(lines[1]) != "0100") {
-        return {{}, "line 2: expected the version \"0100\""};
+        return Fail("line 2: expected the version \"0100\"");
     }
     const auto count = lines.size() < 3 ? std::nullopt : ParseCount(TrimBlanks(lines[2]));
     if (!count || *count > kMaxJascCount) {
-        return {{}, "line 3: expected the number of colours"};
+        return Fail("line 3: expected the number of colours");
     }
-    PaletteReadResult result;
-    result.colors.reserve(std::min<std::size_t>(*count, lines.size()));
+    PaletteColors colors;
+    colors.reserve(std::min<std::size_t>(*count, lines.size()));
     for (unsigned k = 0; k < *count; ++k) {
         const std::size_t i = 3 + k;
         if (i >= lines.size()) {
-            return {{}, "the file ends after " + std::to_string(k) + " of its " + std::to_string(*count) +
-                            " colours"};
+            return Fail("the file ends after " + std::to_string(k) + " of its " + std::to_string(*count) +
+                            " colours");
         }
         const auto words = SplitWords(lines[i]);
         // Some writers add a fourth (alpha) value; it is not part of the palette.
@@ -57,11 +74,11 @@ PaletteReadResult ReadJascPal(std::span<const std::uint8_t> bytes) {
         const auto g = sized ? ParseChannel(words[1]) : std::nullopt;
         const auto b = sized ? ParseChannel(words[2]) : std::nullopt;
         if (!r || !g || !b) {
-            return {{}, LinePrefix(i) + "expected red, green and blue from 0 to 255"};
+            return Fail(LinePrefix(i) + "expected red, green and blue from 0 to 255");
         }
-        result.colors.push_back(MakePaletteColor(*r, *g, *b));
+        colors.push_back(MakePaletteColor(*r, *g, *b));
     }
-    return result;
+    return colors;
 }
 
 std::vector<std::uint8_t> WriteJascPal(const FullPalette& palette) {
@@ -74,27 +91,27 @@ std::vector<std::uint8_t> WriteJascPal(const FullPalette& palette) {
     return {text.begin(), text.end()};
 }
 
-PaletteReadResult ReadRiffPal(std::span<const std::uint8_t> bytes) {
+Result<PaletteColors> ReadRiffPal(std::span<const std::uint8_t> bytes) {
     ByteReader file(bytes);
     std::uint32_t riffSize = 0;
     if (!file.match("RIFF") || !file.read_u32le(&riffSize)) {
-        return {{}, "not a RIFF file"};
+        return Fail("not a RIFF file");
     }
     std::span<const std::uint8_t> body;
     if (!file.take(riffSize, &body)) {
-        return {{}, "the RIFF header gives " + std::to_string(riffSize) + " bytes, but the file has only " +
-                        std::to_string(file.remaining()) + " after it"};
+        return Fail("the RIFF header gives " + std::to_string(riffSize) + " bytes, but the file has only " +
+                        std::to_string(file.remaining()) + " after it");
     }
     ByteReader riff(body);
     if (!riff.match("PAL ")) {
-        return {{}, "a RIFF file, but not a palette (no \"PAL \" form)"};
+        return Fail("a RIFF file, but not a palette (no \"PAL \" form)");
     }
     while (riff.remaining() > 0) {
         std::span<const std::uint8_t> id;
         std::uint32_t size = 0;
         std::span<const std::uint8_t> chunk;
         if (!riff.take(4, &id) || !riff.read_u32le(&size) || !riff.take(size, &chunk)) {
-            return {{}, "a chunk runs past the end of the RIFF data"};
+            return Fail("a chunk runs past the end of the RIFF data");
         }
         if (size % 2 != 0) {
             riff.skip(1);  // chunks are padded to an even length; the last pad may be missing
@@ -106,21 +123,21 @@ PaletteReadResult ReadRiffPal(std::span<const std::uint8_t> bytes) {
         ByteReader entries(chunk);
         std::uint16_t version = 0, count = 0;
         if (!entries.read_u16le(&version) || !entries.read_u16le(&count)) {
-            return {{}, "the data chunk is too short for its header"};
+            return Fail("the data chunk is too short for its header");
         }
         if (entries.remaining() < std::size_t(count) * 4) {
-            return {{}, "the data chunk holds fewer than its " + std::to_string(count) + " colours"};
+            return Fail("the data chunk holds fewer than its " + std::to_string(count) + " colours");
         }
-        PaletteReadResult result;
-        result.colors.reserve(count);
+        PaletteColors colors;
+        colors.reserve(count);
         for (unsigned i = 0; i < count; ++i) {
             std::span<const std::uint8_t> e;
             entries.take(4, &e);  // red, green, blue, flags
-            result.colors.push_back(MakePaletteColor(e[0], e[1], e[2]));
+            colors.push_back(MakePaletteColor(e[0], e[1], e[2]));
         }
-        return result;
+        return colors;
     }
-    return {{}, "the RIFF palette has no data chunk"};
+    return Fail("the RIFF palette has no data chunk");
 }
 
 std::vector<std::uint8_t> WriteRiffPal(const FullPalette& palette) {

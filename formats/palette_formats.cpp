@@ -1,22 +1,14 @@
-// Choosing a format by name or extension, and the steps every format shares.
+// Choosing a format by name or extension, and the steps every format shares,
+// all from the one list of formats.
 #include "formats/palette_formats.h"
 
 #include <algorithm>
 
 namespace {
 
-struct FormatInfo {
-    PaletteFormat format;
-    const char* name;
-    bool writable;
-};
-
-constexpr FormatInfo kFormats[] = {
-    {PaletteFormat::Ppl, "ppl", true},   {PaletteFormat::Pcx, "pcx", false}, {PaletteFormat::Bmp, "bmp", true},
-    {PaletteFormat::Gpl, "gpl", true},   {PaletteFormat::Pal, "pal", true},  {PaletteFormat::Jasc, "jasc", true},
-    {PaletteFormat::Riff, "riff", true}, {PaletteFormat::Act, "act", true},  {PaletteFormat::Hex, "hex", true},
-    {PaletteFormat::Png, "png", true},
-};
+#define K2PAL_FORMAT_ENTRY(name) &k##name##Format,
+constexpr const PaletteFormatInfo* kFormats[] = {K2PAL_ENUMERATE_PALETTE_FORMATS(K2PAL_FORMAT_ENTRY)};
+#undef K2PAL_FORMAT_ENTRY
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -25,12 +17,29 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+PaletteFormat FormatAt(std::size_t index) { return static_cast<PaletteFormat>(index); }
+
+// "label\0pattern\0", the pattern "*.a;*.b" for the given extensions.
+void AppendPair(std::string& filter, std::string_view label, const std::vector<const char*>& extensions) {
+    filter += label;
+    filter += '\0';
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        filter += (i == 0 ? "*." : ";*.");
+        filter += extensions[i];
+    }
+    filter += '\0';
+}
+
 }  // namespace
 
+std::span<const PaletteFormatInfo* const> PaletteFormats() { return kFormats; }
+
+const PaletteFormatInfo& FormatInfo(PaletteFormat format) { return *kFormats[static_cast<std::size_t>(format)]; }
+
 std::optional<PaletteFormat> FormatFromName(std::string_view name) {
-    for (const FormatInfo& info : kFormats) {
-        if (EqualIgnoringCase(name, info.name)) {
-            return info.format;
+    for (std::size_t i = 0; i < std::size(kFormats); ++i) {
+        if (EqualIgnoringCase(name, kFormats[i]->name)) {
+            return FormatAt(i);
         }
     }
     return std::nullopt;
@@ -42,75 +51,75 @@ std::optional<PaletteFormat> FormatFromExtension(std::string_view path) {
         return std::nullopt;
     }
     const std::string_view extension = path.substr(dot + 1);
-    // "jasc" and "riff" name ways of writing .pal, not extensions.
-    if (EqualIgnoringCase(extension, "jasc") || EqualIgnoringCase(extension, "riff")) {
-        return std::nullopt;
-    }
-    return FormatFromName(extension);
-}
-
-const char* FormatName(PaletteFormat format) {
-    for (const FormatInfo& info : kFormats) {
-        if (info.format == format) {
-            return info.name;
+    for (std::size_t i = 0; i < std::size(kFormats); ++i) {
+        if (kFormats[i]->extension != nullptr && EqualIgnoringCase(extension, kFormats[i]->extension)) {
+            return FormatAt(i);
         }
     }
-    return "?";
+    return std::nullopt;
 }
 
-bool CanWriteFormat(PaletteFormat format) {
-    for (const FormatInfo& info : kFormats) {
-        if (info.format == format) {
-            return info.writable;
+const char* FormatName(PaletteFormat format) { return FormatInfo(format).name; }
+
+bool CanWriteFormat(PaletteFormat format) { return FormatInfo(format).write != nullptr; }
+
+std::string OpenDialogFilter() {
+    std::vector<const char*> all;
+    std::vector<std::string_view> labels;
+    for (const PaletteFormatInfo* info : kFormats) {
+        if (info->extension == nullptr) {
+            continue;
+        }
+        all.push_back(info->extension);
+        if (std::find(labels.begin(), labels.end(), info->dialogLabel) == labels.end()) {
+            labels.push_back(info->dialogLabel);
         }
     }
-    return false;
+    std::string filter;
+    AppendPair(filter, "Supported Files", all);
+    for (std::string_view label : labels) {
+        std::vector<const char*> extensions;
+        for (const PaletteFormatInfo* info : kFormats) {
+            if (info->extension != nullptr && info->dialogLabel == label) {
+                extensions.push_back(info->extension);
+            }
+        }
+        AppendPair(filter, label, extensions);
+    }
+    filter += '\0';
+    return filter;
 }
 
-PaletteReadResult ReadPalette(PaletteFormat format, std::span<const std::uint8_t> bytes) {
-    PaletteReadResult result;
-    switch (format) {
-    case PaletteFormat::Ppl: result = ReadPpl(bytes); break;
-    case PaletteFormat::Pcx: result = ReadPcx(bytes); break;
-    case PaletteFormat::Bmp: result = ReadBmpPalette(bytes); break;
-    case PaletteFormat::Gpl: result = ReadGpl(bytes); break;
-    case PaletteFormat::Pal: result = ReadPal(bytes); break;
-    case PaletteFormat::Jasc: result = ReadJascPal(bytes); break;
-    case PaletteFormat::Riff: result = ReadRiffPal(bytes); break;
-    case PaletteFormat::Act: result = ReadAct(bytes); break;
-    case PaletteFormat::Hex: result = ReadHex(bytes); break;
-    case PaletteFormat::Png: result = ReadPngPalette(bytes); break;
-    }
-    if (result.ok() && result.colors.empty()) {
-        result.error = "the file holds no colours";
-    }
-    return result;
+std::string FormatDialogFilter(PaletteFormat format) {
+    const PaletteFormatInfo& info = FormatInfo(format);
+    std::string filter;
+    AppendPair(filter, info.dialogLabel, {info.extension});
+    filter += '\0';
+    return filter;
 }
 
-FileBytesResult WritePalette(PaletteFormat format, const FullPalette& palette, const WriteOptions& options) {
-    switch (format) {
-    case PaletteFormat::Ppl: return {WritePpl(palette), {}};
-    case PaletteFormat::Bmp: return {WriteBmpSwatches(palette), {}};
-    case PaletteFormat::Gpl: return {WriteGpl(palette, options.name), {}};
-    case PaletteFormat::Pal:
-    case PaletteFormat::Jasc: return {WriteJascPal(palette), {}};
-    case PaletteFormat::Riff: return {WriteRiffPal(palette), {}};
-    case PaletteFormat::Act: return {WriteAct(palette), {}};
-    case PaletteFormat::Hex: return {WriteHex(palette), {}};
-    case PaletteFormat::Png: return WritePngSwatches(palette);
-    case PaletteFormat::Pcx: break;
+Result<PaletteColors> ReadPalette(PaletteFormat format, std::span<const std::uint8_t> bytes) {
+    Result<PaletteColors> read = FormatInfo(format).read(bytes);
+    if (read && read->empty()) {
+        return Fail("the file holds no colours");
     }
-    return {{}, std::string("palettes cannot be written as .") + FormatName(format)};
+    return read;
 }
 
-FullPaletteResult FillPalette(std::span<const PaletteColor> colors, const FullPalette& base, bool truncate) {
-    FullPaletteResult result;
+Result<Bytes> WritePalette(PaletteFormat format, const FullPalette& palette, const WriteOptions& options) {
+    const PaletteFormatInfo& info = FormatInfo(format);
+    if (info.write == nullptr) {
+        return Fail(std::string("palettes cannot be written as .") + info.name);
+    }
+    return info.write(palette, options);
+}
+
+Result<FullPalette> FillPalette(std::span<const PaletteColor> colors, const FullPalette& base, bool truncate) {
     if (colors.size() > kFullPaletteEntries && !truncate) {
-        result.error = "the palette has " + std::to_string(colors.size()) + " colours; at most 256 fit";
-        return result;
+        return Fail("the palette has " + std::to_string(colors.size()) + " colours; at most 256 fit");
     }
-    result.palette = base;
+    FullPalette palette = base;
     const std::size_t count = std::min<std::size_t>(colors.size(), kFullPaletteEntries);
-    std::copy_n(colors.begin(), count, result.palette.begin());
-    return result;
+    std::copy_n(colors.begin(), count, palette.begin());
+    return palette;
 }

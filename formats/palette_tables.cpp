@@ -1,38 +1,22 @@
-// Triples to and from colour tables in blocks of the platform's allocator,
-// which the editor's callers free.
+// Triples to and from colour tables. Table entries are read and written as
+// numbers, so the byte order of the machine does not matter.
 #include "formats/ppl_triples.h"
 
-namespace {
-
-constexpr DWORD kTableEntries = 256;
-
-}  // namespace
-
-DWORD* TriplesToTable(const BYTE* triples) {
-    auto* table = static_cast<DWORD*>(GlobalAlloc(GMEM_FIXED, kTableEntries * sizeof(DWORD)));
-    if (table == nullptr) {
-        return nullptr;
-    }
-    auto* bytes = reinterpret_cast<BYTE*>(table);
-    for (DWORD i = 0; i < kTableEntries; ++i) {
-        bytes[4 * i] = triples[3 * i];
-        bytes[4 * i + 1] = triples[3 * i + 1];
-        bytes[4 * i + 2] = triples[3 * i + 2];
-        bytes[4 * i + 3] = 0;
+ColorTable TriplesToTable(std::span<const std::uint8_t, kTripleBytes> triples) {
+    ColorTable table{};
+    for (std::size_t i = 0; i < kTableEntries; ++i) {
+        table[i] = std::uint32_t{triples[3 * i]} | (std::uint32_t{triples[3 * i + 1]} << 8) |
+                   (std::uint32_t{triples[3 * i + 2]} << 16);
     }
     return table;
 }
 
-BYTE* TableToTriples(const DWORD* table) {
-    auto* triples = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, kTripleBytes));
-    if (triples == nullptr) {
-        return nullptr;
-    }
-    const auto* bytes = reinterpret_cast<const BYTE*>(table);
-    for (DWORD i = 0; i < kTableEntries; ++i) {
-        triples[3 * i] = bytes[4 * i];
-        triples[3 * i + 1] = bytes[4 * i + 1];
-        triples[3 * i + 2] = bytes[4 * i + 2];
+Triples TableToTriples(std::span<const std::uint32_t, kTableEntries> table) {
+    Triples triples{};
+    for (std::size_t i = 0; i < kTableEntries; ++i) {
+        triples[3 * i] = static_cast<std::uint8_t>(table[i]);
+        triples[3 * i + 1] = static_cast<std::uint8_t>(table[i] >> 8);
+        triples[3 * i + 2] = static_cast<std::uint8_t>(table[i] >> 16);
     }
     return triples;
 }

@@ -111,41 +111,40 @@ bool WriteSwatchPicture(PngSession* session, const png_color* colors) {
 
 }  // namespace
 
-PaletteReadResult ReadPngPalette(std::span<const std::uint8_t> bytes) {
+Result<PaletteColors> ReadPngPalette(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-        return {{}, "not a PNG file"};
+        return Fail("not a PNG file");
     }
     PngSession session;
     session.input = bytes;
     PngPalette palette;
     if (!ReadPaletteChunk(&session, &palette)) {
-        return {{}, std::string("damaged PNG: ") + session.error};
+        return Fail(std::string("damaged PNG: ") + session.error);
     }
     if (palette.colorType != PNG_COLOR_TYPE_PALETTE) {
-        return {{}, "not an indexed PNG: its pixels are colours, not palette entries"};
+        return Fail("not an indexed PNG: its pixels are colours, not palette entries");
     }
     if (palette.count == 0) {
-        return {{}, "the indexed PNG has no palette"};
+        return Fail("the indexed PNG has no palette");
     }
-    PaletteReadResult result;
+    PaletteColors colors;
     for (int i = 0; i < palette.count; ++i) {
         const png_color& c = palette.entries[i];
-        result.colors.push_back(MakePaletteColor(c.red, c.green, c.blue));
+        colors.push_back(MakePaletteColor(c.red, c.green, c.blue));
     }
-    return result;
+    return colors;
 }
 
-FileBytesResult WritePngSwatches(const FullPalette& palette) {
+Result<Bytes> WritePngSwatches(const FullPalette& palette) {
     png_color colors[256];
     for (std::size_t i = 0; i < palette.size(); ++i) {
         colors[i] = {png_byte(RedOf(palette[i])), png_byte(GreenOf(palette[i])), png_byte(BlueOf(palette[i]))};
     }
-    FileBytesResult result;
+    Bytes bytes;
     PngSession session;
-    session.output = &result.bytes;
+    session.output = &bytes;
     if (!WriteSwatchPicture(&session, colors) || session.outputFailed) {
-        result.bytes.clear();
-        result.error = session.outputFailed ? "out of memory" : std::string("PNG: ") + session.error;
+        return Fail(session.outputFailed ? std::string("out of memory") : std::string("PNG: ") + session.error);
     }
-    return result;
+    return bytes;
 }

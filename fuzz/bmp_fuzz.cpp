@@ -9,8 +9,8 @@
 #include <span>
 
 #include "bitmap/bitmap_image.h"
-#include "bitmap/file_image_check.h"
-#include "bitmap/bmp_reader.h"
+#include "imaging/bmp_reader.h"
+#include "imaging/file_image_check.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ DWORD Read32(const BYTE* bytes, std::size_t at) {
 }
 
 // The 8-bit form: 1078 bytes of headers and table, then whole rows.
-void CheckNormalised(const BmpReadResult& read) {
+void CheckNormalised(const BmpPicture& read) {
     const std::vector<BYTE>& image = read.fileImage;
     Check(image.size() >= 1078);
     Check(Read32(image.data(), 2) == image.size());
@@ -89,11 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxInput) {
         return 0;
     }
-    const BmpReadResult read = ReadBmpFile(std::span<const BYTE>(data, size), kMaxFuzzPixelBytes);
-    if (!read.error.empty()) {
-        Check(read.fileImage.empty());
+    const Result<BmpPicture> result = ReadBmpFile(std::span<const BYTE>(data, size), kMaxFuzzPixelBytes);
+    if (!result) {
+        Check(!result.reason().empty());
         return 0;
     }
+    const BmpPicture& read = *result;
     Check(!read.fileImage.empty());
     if (read.bitCount == 8) {
         CheckNormalised(read);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bitmap/bmp_reader.h"
+#include "imaging/bmp_reader.h"
 #include "fuzz/editor_fuzz_state.h"
 #include "pictures/picture_records.h"
 #include "platform/headless/headless.h"

@@ -1,6 +1,7 @@
 #include "scene/samples.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "files/file_dialog.h"
 #include "palette/propagation.h"
@@ -30,13 +31,16 @@ void ShowSample(BitmapImage* picture) {
         if (!ChooseOpenFile(kBitmapFilter)) {
             return;
         }
-        picture = LoadBitmapFile(fileNameBuffer);
+        const Result<BitmapImage*> loaded = ReadBitmapFile(fileNameBuffer);
         // A file that is no usable bitmap at all (missing, truncated, empty
-        // picture) is refused as plainly as one of the wrong depth.
-        if (picture == nullptr) {
+        // picture) is refused as plainly as one of the wrong depth; the
+        // message box keeps its one text, the reason goes to standard error.
+        if (!loaded) {
+            std::fprintf(stderr, "k2pal: %s: %s\n", fileNameBuffer, loaded.reason().c_str());
             ShowError(kNotEightBit);
             return;
         }
+        picture = *loaded;
         if (picture->bitCount != 8) {
             FreeBitmap(picture);
             ShowError(kNotEightBit);

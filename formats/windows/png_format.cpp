@@ -7,7 +7,7 @@
 #include <string>
 
 #include "formats/palette_formats.h"
-#include "platform/win/native_png.h"
+#include "formats/windows/native_png.h"
 
 namespace {
 
@@ -15,28 +15,28 @@ constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A
 
 }  // namespace
 
-PaletteReadResult ReadPngPalette(std::span<const std::uint8_t> bytes) {
+Result<PaletteColors> ReadPngPalette(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 8 || !std::equal(bytes.begin(), bytes.begin() + 8, std::begin(kPngSignature))) {
-        return {{}, "not a PNG file"};
+        return Fail("not a PNG file");
     }
     const native_png::Picture picture = native_png::Decode(bytes, false);
     if (!picture.error.empty()) {
-        return {{}, "damaged PNG: " + picture.error};
+        return Fail("damaged PNG: " + picture.error);
     }
     if (!picture.indexed) {
-        return {{}, "not an indexed PNG: its pixels are colours, not palette entries"};
+        return Fail("not an indexed PNG: its pixels are colours, not palette entries");
     }
     if (picture.palette.empty()) {
-        return {{}, "the indexed PNG has no palette"};
+        return Fail("the indexed PNG has no palette");
     }
-    PaletteReadResult result;
+    PaletteColors colors;
     for (const std::uint32_t rgb : picture.palette) {
-        result.colors.push_back(MakePaletteColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        colors.push_back(MakePaletteColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     }
-    return result;
+    return colors;
 }
 
-FileBytesResult WritePngSwatches(const FullPalette& palette) {
+Result<Bytes> WritePngSwatches(const FullPalette& palette) {
     std::array<std::uint32_t, 256> colors{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
         colors[i] = (std::uint32_t(RedOf(palette[i])) << 16) | (std::uint32_t(GreenOf(palette[i])) << 8) |
@@ -49,11 +49,8 @@ FileBytesResult WritePngSwatches(const FullPalette& palette) {
         }
     }
     native_png::Encoded encoded = native_png::EncodeIndexed(kSwatchPictureSize, kSwatchPictureSize, colors, pixels);
-    FileBytesResult result;
     if (!encoded.error.empty()) {
-        result.error = "PNG: " + encoded.error;
-        return result;
+        return Fail("PNG: " + encoded.error);
     }
-    result.bytes = std::move(encoded.bytes);
-    return result;
+    return std::move(encoded.bytes);
 }

@@ -8,7 +8,7 @@
 
 #include "platform/core/core.h"
 #include "platform/core/start_arguments.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/native_files.h"
-#include "platform/core/wide_text.h"
+#include "base/wide_text.h"
 
 namespace native_files {
 
@@ -20,7 +20,7 @@ namespace {
 // The wide form of a UTF-8 path; false when the bytes are not UTF-8.
 bool Wide(const std::string& path, std::wstring* wide) {
     std::u16string units;
-    if (!core::WidenForSystem(path, &units)) return false;
+    if (!WidenForSystem(path, &units)) return false;
     wide->assign(units.begin(), units.end());
     return true;
 }

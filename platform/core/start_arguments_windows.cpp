@@ -3,14 +3,14 @@
 #include <shellapi.h>
 
 #include "platform/core/start_arguments.h"
-#include "platform/core/wide_text.h"
+#include "base/wide_text.h"
 
 namespace core::system {
 namespace {
 
 std::string Narrow(const wchar_t* text) {
     const std::wstring wide(text);
-    return core::NarrowFromSystem(std::u16string(wide.begin(), wide.end()));
+    return NarrowFromSystem(std::u16string(wide.begin(), wide.end()));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/core/wide_text.h"
+#include "base/wide_text.h"
 #include "platform/win/native.h"
 
 namespace winbackend::native {
@@ -14,13 +14,13 @@ namespace {
 
 std::wstring Wide(const std::string& text) {
     std::u16string units;
-    if (!core::WidenForSystem(text, &units)) return std::wstring();
+    if (!WidenForSystem(text, &units)) return std::wstring();
     return std::wstring(units.begin(), units.end());
 }
 
 std::string Narrow(const wchar_t* text) {
     const std::wstring wide(text);
-    return core::NarrowFromSystem(std::u16string(wide.begin(), wide.end()));
+    return NarrowFromSystem(std::u16string(wide.begin(), wide.end()));
 }
 
 // A dialog's owner is the editor's window while it is shown; a hidden

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/wide_text.h"
+#include "base/wide_text.h"
 #include "platform/win/native.h"
 
 namespace winbackend::native {
@@ -24,7 +24,7 @@ constexpr UINT kKindFlags = MF_POPUP | MF_OWNERDRAW | MF_SEPARATOR;
 
 std::wstring Wide(const std::string& text) {
     std::u16string units;
-    if (!core::WidenForSystem(text, &units)) return std::wstring();
+    if (!WidenForSystem(text, &units)) return std::wstring();
     return std::wstring(units.begin(), units.end());
 }
 

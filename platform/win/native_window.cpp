@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/wide_text.h"
+#include "base/wide_text.h"
 #include "platform/win/native.h"
 
 namespace winbackend::native {
@@ -44,7 +44,7 @@ NativeWindow* Find(Handle window) {
 
 std::wstring Wide(const std::string& text) {
     std::u16string units;
-    if (!core::WidenForSystem(text, &units)) return std::wstring();
+    if (!WidenForSystem(text, &units)) return std::wstring();
     return std::wstring(units.begin(), units.end());
 }
 
@@ -212,7 +212,7 @@ void Drop(HWND hwnd, HDROP drop) {
         std::wstring name(length + 1, L'\0');
         if (DragQueryFileW(drop, i, name.data(), length + 1) != length) continue;
         name.resize(length);
-        names.push_back(core::NarrowFromSystem(std::u16string(name.begin(), name.end())));
+        names.push_back(NarrowFromSystem(std::u16string(name.begin(), name.end())));
     }
     DragFinish(drop);
     core_side::DropFiles(HandleOfNative(hwnd), names);

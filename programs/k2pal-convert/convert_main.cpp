@@ -52,28 +52,28 @@ std::optional<PaletteFormat> ChooseFormat(const std::string& file, std::optional
 // reason on stderr, when that cannot be done.
 bool LoadFullPalette(const std::string& file, PaletteFormat format, const FullPalette& base, bool truncate,
                      FullPalette* palette) {
-    const InputBytes input = ReadInputFile(file);
-    if (!input.error.empty()) {
-        FileError(file, input.error);
+    const Result<Bytes> input = ReadInputFile(file);
+    if (!input) {
+        FileError(file, input.reason());
         return false;
     }
-    const PaletteReadResult read = ReadPalette(format, input.bytes);
-    if (!read.ok()) {
-        FileError(file, read.error);
+    const Result<PaletteColors> read = ReadPalette(format, *input);
+    if (!read) {
+        FileError(file, read.reason());
         return false;
     }
-    const FullPaletteResult full = FillPalette(read.colors, base, truncate);
-    if (!full.ok()) {
-        FileError(file, full.error + " (--truncate keeps the first 256)");
+    const Result<FullPalette> full = FillPalette(*read, base, truncate);
+    if (!full) {
+        FileError(file, full.reason() + " (--truncate keeps the first 256)");
         return false;
     }
-    *palette = full.palette;
+    *palette = *full;
     return true;
 }
 
 // The base palette: the named file's, itself filled from the built-in one.
 bool LoadBase(const ConvertOptions& options, FullPalette* base) {
-    *base = BuiltinDefaultPalette();
+    *base = DefaultPaletteTable();
     if (!options.base) {
         return true;
     }
@@ -113,12 +113,12 @@ int Convert(const ConvertOptions& options) {
     if (output != "-") {
         writeOptions.name = std::filesystem::path(output).stem().string();
     }
-    const FileBytesResult bytes = WritePalette(*to, palette, writeOptions);
-    if (!bytes.ok()) {
-        FileError(output, bytes.error);
+    const Result<Bytes> bytes = WritePalette(*to, palette, writeOptions);
+    if (!bytes) {
+        FileError(output, bytes.reason());
         return kFileTrouble;
     }
-    const std::string written = WriteOutputFile(output, bytes.bytes);
+    const std::string written = WriteOutputFile(output, *bytes);
     if (!written.empty()) {
         FileError(output == "-" ? "standard output" : output, written);
         return kFileTrouble;
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     const ConvertOptions& options = parsed.options;
     switch (options.action) {
     case ConvertAction::Help:
-        std::fputs(kConvertUsage, stdout);
+        std::fputs(ConvertUsage().c_str(), stdout);
         return kDone;
     case ConvertAction::Version:
         std::printf("k2pal-convert %s\n", K2PAL_VERSION);

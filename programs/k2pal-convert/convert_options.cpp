@@ -1,20 +1,22 @@
 #include "convert_options.h"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-const char kConvertUsage[] =
+namespace {
+
+constexpr char kUsageTop[] =
     "Usage: k2pal-convert [OPTIONS] INPUT OUTPUT\n"
     "       k2pal-convert show [OPTIONS] FILE\n"
     "       k2pal-convert diff [OPTIONS] A B\n"
     "Converts 256-colour palettes between Kestrane 2's .ppl and the formats of other tools,\n"
     "shows a palette as a table, or lists the entries in which two palettes differ.\n"
     "\n"
-    "Formats (by extension, or named with --from and --to):\n"
-    "  ppl   the game's palette, 6 bits a channel      pcx  a .pcx picture's palette (read only)\n"
-    "  bmp   an 8-bit picture's colour table            gpl  GIMP and Aseprite palette\n"
-    "  pal   JASC or RIFF palette (written as JASC)     jasc, riff  the two kinds of .pal\n"
-    "  act   Adobe colour table                         hex  one RRGGBB a line\n"
-    "  png   an indexed PNG's palette\n"
+    "Formats (by extension, or named with --from and --to):\n";
+
+constexpr char kUsageBottom[] =
     "A .bmp or .png is written as a 128 by 128 picture of the 256 swatches.\n"
     "\n"
     "Options:\n"
@@ -31,6 +33,44 @@ const char kConvertUsage[] =
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 wrong usage.\n"
     "diff: 0 the palettes are equal, 1 they differ, 2 wrong usage or a file that cannot be read.\n";
+
+// Where the second of the two columns starts.
+constexpr std::size_t kSecondColumn = 51;
+
+// One item per usage line of the list; formats sharing a line share the item.
+std::vector<std::pair<std::string, std::string>> FormatItems() {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const PaletteFormatInfo* info : PaletteFormats()) {
+        if (!items.empty() && items.back().second == info->usage) {
+            items.back().first += std::string(", ") + info->name;
+        } else {
+            items.emplace_back(info->name, info->usage);
+        }
+    }
+    return items;
+}
+
+// The formats in two columns: in the first the names stand in a field of six,
+// in the second they are followed by two blanks.
+std::string FormatColumns() {
+    const auto items = FormatItems();
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); i += 2) {
+        std::string line = "  " + items[i].first;
+        line.resize(std::max<std::size_t>(line.size() + 1, 8), ' ');
+        line += items[i].second;
+        if (i + 1 < items.size()) {
+            line.resize(std::max(line.size() + 1, kSecondColumn), ' ');
+            line += items[i + 1].first + "  " + items[i + 1].second;
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ConvertUsage() { return kUsageTop + FormatColumns() + kUsageBottom; }
 
 namespace {
 

@@ -28,4 +28,5 @@ struct ParsedOptions {
 
 ParsedOptions ParseConvertArguments(const std::vector<std::string>& arguments);
 
-extern const char kConvertUsage[];
+// The help text; its list of formats comes from the formats themselves.
+std::string ConvertUsage();

@@ -26,18 +26,19 @@ constexpr int kBinary = O_BINARY;  // no line-end translation where the C librar
 constexpr int kBinary = 0;
 #endif
 
-std::string ReadStream(std::FILE* stream, std::vector<std::uint8_t>* bytes) {
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, stream);
-        if (bytes->size() + got > kLargestPaletteFile) {
-            return "larger than " + std::to_string(kLargestPaletteFile >> 20) + " MiB; no palette is";
+// Streams are read to their end, in pieces, whatever their kind (a pipe has
+// no size to ask for).
+Result<Bytes> ReadStream(std::FILE* stream) {
+    const ReadSome readSome = [stream](std::span<std::uint8_t> into) -> Result<std::size_t> {
+        const std::size_t got = std::fread(into.data(), 1, into.size(), stream);
+        if (got < into.size() && std::ferror(stream)) {
+            return Fail(std::strerror(errno));
         }
-        bytes->insert(bytes->end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
-            return std::ferror(stream) ? std::string(std::strerror(errno)) : std::string();
-        }
-    }
+        return got;
+    };
+    return ReadWhole(readSome, std::nullopt,
+                     {kLargestPaletteFile,
+                      "larger than " + std::to_string(kLargestPaletteFile >> 20) + " MiB; no palette is"});
 }
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -57,28 +58,24 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-InputBytes ReadInputFile(const std::string& path) {
-    InputBytes input;
+Result<Bytes> ReadInputFile(const std::string& path) {
     if (path == "-") {
 #ifdef _WIN32
         _setmode(_fileno(stdin), _O_BINARY);
 #endif
-        input.error = ReadStream(stdin, &input.bytes);
-        return input;
+        return ReadStream(stdin);
     }
     std::error_code code;
     if (fs::is_directory(path, code)) {
-        input.error = "is a folder";
-        return input;
+        return Fail("is a folder");
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        input.error = std::strerror(errno);
-        return input;
+        return Fail(std::strerror(errno));
     }
-    input.error = ReadStream(file, &input.bytes);
+    Result<Bytes> bytes = ReadStream(file);
     std::fclose(file);
-    return input;
+    return bytes;
 }
 
 std::string WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

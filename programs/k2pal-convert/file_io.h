@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-struct InputBytes {
-    std::vector<std::uint8_t> bytes;
-    std::string error;  // the reason it could not be read; empty when read
-};
-InputBytes ReadInputFile(const std::string& path);
+#include "base/result.h"
+#include "base/whole_file.h"
+
+// The whole file, or standard input, at most the largest palette file.
+Result<Bytes> ReadInputFile(const std::string& path);
 
 // Writes through a temporary file in the same folder, renamed over the
 // target only when complete. The reason on failure; empty when written.

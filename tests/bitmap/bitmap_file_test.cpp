@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 
 #include "bitmap/bitmap_image.h"
-#include "bitmap/file_image_check.h"
+#include "imaging/file_image_check.h"
 #include "tests/support/bmp_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_image.h"
-#include "bitmap/bmp_reader.h"
+#include "imaging/bmp_reader.h"
 #include "tests/support/bmp_writer.h"
 
 namespace {
@@ -33,11 +33,27 @@ Bytes ReadFixture(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-BmpReadResult Read(const Bytes& bytes) { return ReadBmpFile(std::span<const BYTE>(bytes.data(), bytes.size())); }
+// What the reader gave, flattened for the tables below: the picture on
+// success, the reason alone on refusal.
+struct Outcome {
+    Bytes fileImage;
+    std::uint32_t tableEntries = 0;
+    int bitCount = 0;
+    std::string error;
+};
+
+Outcome Read(const Bytes& bytes) {
+    Result<BmpPicture> read = ReadBmpFile(std::span<const BYTE>(bytes.data(), bytes.size()));
+    if (!read) {
+        EXPECT_FALSE(read.reason().empty());
+        return {{}, 0, 0, read.reason()};
+    }
+    return {std::move(read->fileImage), read->tableEntries, read->bitCount, {}};
+}
 
 // The plain-form file the reader must give for `picture`, built independently
 // of the reader: the one every fixture kind is compared against.
-void ExpectSamePicture(const BmpReadResult& read, const Picture& picture) {
+void ExpectSamePicture(const Outcome& read, const Picture& picture) {
     ASSERT_EQ(read.error, "");
     const Bytes plain = bmp_writer::EncodePlain(picture);
     const Bytes& image = read.fileImage;
@@ -91,7 +107,7 @@ TEST(BmpReader, EveryKindOfFileGivesThePictureInThePlainForm) {
     const Picture picture = bmp_writer::TestPicture();
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const BmpReadResult read = Read(ReadFixture(c.file));
+        const Outcome read = Read(ReadFixture(c.file));
         ExpectSamePicture(read, picture);
         EXPECT_EQ(read.bitCount, 8);
         EXPECT_EQ(read.tableEntries, c.entries);
@@ -126,7 +142,7 @@ TEST(BmpReader, ShortTablesKeepTheirOwnEntriesAndZeroTheRest) {
         for (std::uint8_t& p : picture.pixels) {
             p = static_cast<std::uint8_t>(p % entries);
         }
-        const BmpReadResult read = Read(bmp_writer::Encode(picture, Layout{.clrUsed = entries}));
+        const Outcome read = Read(bmp_writer::Encode(picture, Layout{.clrUsed = entries}));
         ExpectSamePicture(read, picture);
         EXPECT_EQ(read.tableEntries, entries);
     }
@@ -168,7 +184,7 @@ TEST(BmpReader, TheColourTableEndsWhereTheRulesSay) {
         bytes.insert(bytes.end(), rows.begin(), rows.end());
         Put32(bytes, 10, moved);
 
-        const BmpReadResult read = Read(bytes);
+        const Outcome read = Read(bytes);
         ASSERT_EQ(read.error, "");
         EXPECT_EQ(read.tableEntries, c.entriesRead);
         EXPECT_EQ(Get32(read.fileImage, 46), c.entriesRead < 256 ? c.entriesRead : 0u) << "biClrUsed";
@@ -184,10 +200,9 @@ TEST(BmpReader, TheLastRowMustEndInsideTheFile) {
         const Bytes exact = bmp_writer::Encode(picture, Layout{.clrUsed = 16, .topDown = topDown, .bfSize = 0});
         ExpectSamePicture(Read(exact), picture);
         const Bytes oneShort(exact.begin(), exact.end() - 1);
-        const BmpReadResult read = Read(oneShort);
+        const Outcome read = Read(oneShort);
         EXPECT_EQ(read.error.rfind("truncated", 0), 0u) << read.error;
         EXPECT_TRUE(read.fileImage.empty());
-        EXPECT_EQ(read.bitCount, 8);
     }
 }
 
@@ -257,7 +272,7 @@ std::vector<RleCase> RleCases() {
 TEST(BmpReader, Rle8DataDecodesOrIsRefused) {
     for (const RleCase& c : RleCases()) {
         SCOPED_TRACE(c.name);
-        const BmpReadResult read = Read(Rle8File(c.width, c.height, c.data));
+        const Outcome read = Read(Rle8File(c.width, c.height, c.data));
         if (c.error != nullptr) {
             EXPECT_EQ(read.error, c.error);
             EXPECT_TRUE(read.fileImage.empty());
@@ -277,7 +292,7 @@ TEST(BmpReader, Rle8DataDecodesOrIsRefused) {
 TEST(BmpReader, TopDownRle8RowsAreFlipped) {
     Bytes bytes = Rle8File(4, 2, {0x04, 1, 0x00, 0x00, 0x04, 2, 0x00, 0x01});
     Put32(bytes, 22, static_cast<std::uint32_t>(-2));
-    const BmpReadResult read = Read(bytes);
+    const Outcome read = Read(bytes);
     ASSERT_EQ(read.error, "");
     EXPECT_EQ(Bytes(read.fileImage.begin() + kPixelsAt, read.fileImage.end()), (Bytes{2, 2, 2, 2, 1, 1, 1, 1}));
 }
@@ -297,44 +312,42 @@ TEST(BmpReader, BrokenFilesAreRefusedWithTheirReason) {
         const char* name;
         Bytes bytes;
         std::string error;
-        int bitCount;
     };
     const Case cases[] = {
-        {"empty", {}, "truncated file header", 0},
-        {"not BM", With32(plain, 0, 0x4D50), "not a BMP file (no \"BM\")", 0},
-        {"file header cut", Cut(plain, 13), "truncated file header", 0},
-        {"info header cut", Cut(plain, 53), "truncated info header", 0},
-        {"core header cut", Cut(core, 25), "truncated info header", 0},
-        {"info header of 20 bytes", With32(plain, 14, 20), "info header of 20 bytes not supported", 0},
-        {"info header longer than the file", With32(plain, 14, 5000), "truncated info header", 0},
-        {"RLE4 in an 8-bit file", With32(plain, 30, 2), "compression 2 not supported", 8},
-        {"bit fields in an 8-bit file", With32(plain, 30, 3), "compression 3 not supported", 8},
-        {"width 0", With32(plain, 18, 0), "width 0 not supported", 8},
-        {"negative width", With32(plain, 18, 0xFFFFFFF0u), "width -16 not supported", 8},
-        {"height 0", With32(plain, 22, 0), "height 0 not supported", 8},
+        {"empty", {}, "truncated file header"},
+        {"not BM", With32(plain, 0, 0x4D50), "not a BMP file (no \"BM\")"},
+        {"file header cut", Cut(plain, 13), "truncated file header"},
+        {"info header cut", Cut(plain, 53), "truncated info header"},
+        {"core header cut", Cut(core, 25), "truncated info header"},
+        {"info header of 20 bytes", With32(plain, 14, 20), "info header of 20 bytes not supported"},
+        {"info header longer than the file", With32(plain, 14, 5000), "truncated info header"},
+        {"RLE4 in an 8-bit file", With32(plain, 30, 2), "compression 2 not supported"},
+        {"bit fields in an 8-bit file", With32(plain, 30, 3), "compression 3 not supported"},
+        {"width 0", With32(plain, 18, 0), "width 0 not supported"},
+        {"negative width", With32(plain, 18, 0xFFFFFFF0u), "width -16 not supported"},
+        {"height 0", With32(plain, 22, 0), "height 0 not supported"},
         {"RLE8 picture over 256 MiB", With32(With32(rle, 18, 16384), 22, 16385),
-         "picture too large to hold (16384 x 16385)", 8},
+         "picture too large to hold (16384 x 16385)"},
         {"top-down picture over 256 MiB", With32(With32(plain, 18, 65536), 22, 0x80000000u),
-         "picture too large to hold (65536 x 2147483648)", 8},
-        {"bfOffBits inside the headers", With32(plain, 10, 50), "bfOffBits 50 points into the headers", 8},
-        {"no room for a colour table", With32(plain, 10, 54), "no colour table", 8},
-        {"colour table cut", Cut(plain, 54 + 1023), "truncated colour table", 8},
-        {"core colour table cut", Cut(core, 26 + 47), "truncated colour table", 8},
+         "picture too large to hold (65536 x 2147483648)"},
+        {"bfOffBits inside the headers", With32(plain, 10, 50), "bfOffBits 50 points into the headers"},
+        {"no room for a colour table", With32(plain, 10, 54), "no colour table"},
+        {"colour table cut", Cut(plain, 54 + 1023), "truncated colour table"},
+        {"core colour table cut", Cut(core, 26 + 47), "truncated colour table"},
         {"pixels start past the end", With32(rle, 10, static_cast<std::uint32_t>(rle.size() + 1)),
-         "truncated: the pixels start past the end of the file", 8},
-        {"rows cut", Cut(plain, plain.size() - 30), "truncated: the rows need 216 bytes, the file holds 186", 8},
-        {"RLE8 cut", Cut(rle, rle.size() - 1), "RLE8 data ends early", 8},
-        {"RLE8 rows one pixel narrower", With32(rle, 18, 20), "RLE8 run past the end of a row", 8},
-        {"RLE8 one row lower", With32(rle, 22, 8), "RLE8 run past the end of the picture", 8},
-        {"2 bits per pixel", With32(plain, 28, 2), "2 bits per pixel not supported", 2},
-        {"24 bits, rows shorter than the width", With32(plain, 28, 24), "rows shorter than the width", 24},
-        {"24 bits, rows cut", Cut(With32(plain, 28, 24), 1000), "truncated: bfSize is past the end of the file", 24},
+         "truncated: the pixels start past the end of the file"},
+        {"rows cut", Cut(plain, plain.size() - 30), "truncated: the rows need 216 bytes, the file holds 186"},
+        {"RLE8 cut", Cut(rle, rle.size() - 1), "RLE8 data ends early"},
+        {"RLE8 rows one pixel narrower", With32(rle, 18, 20), "RLE8 run past the end of a row"},
+        {"RLE8 one row lower", With32(rle, 22, 8), "RLE8 run past the end of the picture"},
+        {"2 bits per pixel", With32(plain, 28, 2), "2 bits per pixel not supported"},
+        {"24 bits, rows shorter than the width", With32(plain, 28, 24), "rows shorter than the width"},
+        {"24 bits, rows cut", Cut(With32(plain, 28, 24), 1000), "truncated: bfSize is past the end of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BmpReadResult read = Read(c.bytes);
+        const Outcome read = Read(c.bytes);
         EXPECT_EQ(read.error, c.error);
-        EXPECT_EQ(read.bitCount, c.bitCount);
         EXPECT_TRUE(read.fileImage.empty());
         EXPECT_EQ(read.tableEntries, 0u);
     }
@@ -344,15 +357,16 @@ TEST(BmpReader, BrokenFilesAreRefusedWithTheirReason) {
 TEST(BmpReader, OtherDepthsComeBackAsTheyStand) {
     Bytes deep = bmp_writer::Blank(4, 2, 24);
     deep.push_back(0x99);  // a byte past bfSize stays too
-    const BmpReadResult read = Read(deep);
+    const Outcome read = Read(deep);
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(read.bitCount, 24);
     EXPECT_EQ(read.tableEntries, 0u);
     EXPECT_EQ(read.fileImage, deep);
 }
 
-// The reason reaches standard error; the record is the normalised picture.
-TEST(BmpReader, LoadBitmapFileUsesTheReaderAndReportsWhy) {
+// The record is the normalised picture; a refusal gives the reader's reason
+// to the caller, and LoadBitmapFile only its null.
+TEST(BmpReader, ReadBitmapFileUsesTheReaderAndGivesTheReason) {
     const fs::path folder = fs::temp_directory_path() / ("k2pal-reader-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
     const auto write = [&](const char* name, const Bytes& bytes) {
@@ -378,10 +392,16 @@ TEST(BmpReader, LoadBitmapFileUsesTheReaderAndReportsWhy) {
     FreeBitmap(image);
 
     const std::string bad = write("bad.bmp", With32(ReadFixture("rle8.bmp"), 18, 20));
-    testing::internal::CaptureStderr();
+    const Result<BitmapImage*> refused = ReadBitmapFile(bad.c_str());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.reason(), "RLE8 run past the end of a row");
     EXPECT_EQ(LoadBitmapFile(bad.c_str()), nullptr);
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("bad.bmp: RLE8 run past the end of a row"), std::string::npos) << errors;
+    const Result<BitmapImage*> absent = ReadBitmapFile((folder / "absent.bmp").string().c_str());
+    ASSERT_FALSE(absent.ok());
+    EXPECT_EQ(absent.reason(), "cannot open the file");
+    const Result<BitmapImage*> empty = ReadBitmapFile(write("empty.bmp", {}).c_str());
+    ASSERT_FALSE(empty.ok());
+    EXPECT_EQ(empty.reason(), "empty file");
     fs::remove_all(folder);
 }
 

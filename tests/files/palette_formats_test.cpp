@@ -57,10 +57,7 @@ std::array<BYTE, 768> TriplesWithFirst(BYTE a, BYTE b, BYTE c) {
 DWORD DecodeFirstEntry(BYTE red, BYTE green, BYTE blue) {
     auto ppl = TriplesWithFirst(red, green, blue);
     DecodePplTriples(ppl.data());
-    DWORD* table = TriplesToTable(ppl.data());
-    const DWORD entry = table[0];
-    GlobalFree(table);
-    return entry;
+    return TriplesToTable(ppl)[0];
 }
 
 TEST(PplConversion, SixBitChannelsBecomeEightBitColours) {
@@ -73,19 +70,17 @@ TEST(PplConversion, EncodingKeepsTheTopSixBits) {
     DWORD table[256] = {};
     table[0] = 0x00FF8203;  // red 255, green 130, blue 3
     table[1] = 0xAA000000;  // the reserved byte is not written
-    BYTE* triples = TableToTriples(table);
-    EncodePplTriples(triples);
+    Triples triples = TableToTriples(table);
+    EncodePplTriples(triples.data());
     EXPECT_EQ(triples[0], 63);
     EXPECT_EQ(triples[1], 32);
     EXPECT_EQ(triples[2], 0);
     EXPECT_EQ(triples[3] | triples[4] | triples[5], 0);
 
-    DecodePplTriples(triples);
-    DWORD* back = TriplesToTable(triples);
+    DecodePplTriples(triples.data());
+    const ColorTable back = TriplesToTable(triples);
     EXPECT_EQ(back[0], 0x00FC8000u);  // 252, 128, 0
     EXPECT_EQ(back[1], 0u);
-    GlobalFree(back);
-    GlobalFree(triples);
 }
 
 TEST(PplConversion, EveryPplFileSurvivesARoundTrip) {
@@ -95,20 +90,15 @@ TEST(PplConversion, EveryPplFileSurvivesARoundTrip) {
     }
     auto work = original;
     DecodePplTriples(work.data());
-    DWORD* table = TriplesToTable(work.data());
-    BYTE* written = TableToTriples(table);
-    EncodePplTriples(written);
-    EXPECT_EQ(std::memcmp(written, original.data(), original.size()), 0);
-    GlobalFree(written);
-    GlobalFree(table);
+    Triples written = TableToTriples(TriplesToTable(work));
+    EncodePplTriples(written.data());
+    EXPECT_EQ(written, original);
 }
 
 TEST(PcxConversion, RedGreenBlueBecomeTableOrder) {
     auto pcx = TriplesWithFirst(10, 20, 30);
     SwapTripleOrder(pcx.data());
-    DWORD* table = TriplesToTable(pcx.data());
-    EXPECT_EQ(table[0], 0x000A141Eu);  // red 10, green 20, blue 30, reserved 0
-    GlobalFree(table);
+    EXPECT_EQ(TriplesToTable(pcx)[0], 0x000A141Eu);  // red 10, green 20, blue 30, reserved 0
 }
 
 // Keeps the shared dialog record as the other tests expect to find it.

@@ -49,13 +49,13 @@ TEST(PaletteFileFormats, EveryWritableFormatReadsBackTheSameColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(FormatName(c.written));
-        const FileBytesResult file = WritePalette(c.written, palette);
-        ASSERT_TRUE(file.ok()) << file.error;
-        const PaletteReadResult read = ReadPalette(c.read, file.bytes);
-        ASSERT_TRUE(read.ok()) << read.error;
-        ASSERT_EQ(read.colors.size(), 256u);
+        const Result<Bytes> file = WritePalette(c.written, palette);
+        ASSERT_TRUE(file.ok()) << file.reason();
+        const Result<PaletteColors> read = ReadPalette(c.read, *file);
+        ASSERT_TRUE(read.ok()) << read.reason();
+        ASSERT_EQ(read->size(), 256u);
         for (std::size_t i = 0; i < 256; ++i) {
-            ASSERT_EQ(read.colors[i], palette[i] & c.mask) << "entry " << i;
+            ASSERT_EQ((*read)[i], palette[i] & c.mask) << "entry " << i;
         }
     }
     EXPECT_FALSE(WritePalette(PaletteFormat::Pcx, palette).ok());
@@ -78,9 +78,9 @@ TEST(PaletteFileFormats, HandWrittenFilesOfEachFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const PaletteReadResult read = ReadPalette(c.format, FixtureBytes(c.fixture));
-        ASSERT_TRUE(read.ok()) << read.error;
-        EXPECT_EQ(read.colors, c.colors);
+        const Result<PaletteColors> read = ReadPalette(c.format, FixtureBytes(c.fixture));
+        ASSERT_TRUE(read.ok()) << read.reason();
+        EXPECT_EQ(*read, c.colors);
     }
 }
 
@@ -98,9 +98,9 @@ TEST(PaletteFileFormats, RiffPaletteSkipsOtherChunksAndKeepsItsCount) {
     PutU32(file, std::uint32_t(body.size()));
     file.insert(file.end(), body.begin(), body.end());
 
-    const PaletteReadResult read = ReadPalette(PaletteFormat::Pal, file);
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.colors, (std::vector<PaletteColor>{0x0A141E, 0xC89664}));
+    const Result<PaletteColors> read = ReadPalette(PaletteFormat::Pal, file);
+    ASSERT_TRUE(read.ok()) << read.reason();
+    EXPECT_EQ(*read, (std::vector<PaletteColor>{0x0A141E, 0xC89664}));
 
     const Bytes written = WriteRiffPal(DistinctPalette());
     ASSERT_EQ(written.size(), 1048u);  // 8 + 4 + 8 + 4 + 256 * 4
@@ -113,20 +113,20 @@ TEST(PaletteFileFormats, ActWithAndWithoutItsTrailer) {
     for (std::size_t i = 0; i < 768; ++i) {
         table[i] = std::uint8_t(i % 251);
     }
-    const PaletteReadResult plain = ReadAct(table);
-    ASSERT_TRUE(plain.ok()) << plain.error;
-    ASSERT_EQ(plain.colors.size(), 256u);
-    EXPECT_EQ(plain.colors[1], 0x030405u);
+    const Result<PaletteColors> plain = ReadAct(table);
+    ASSERT_TRUE(plain.ok()) << plain.reason();
+    ASSERT_EQ(plain->size(), 256u);
+    EXPECT_EQ((*plain)[1], 0x030405u);
 
     // Trailer: 3 colours in use, transparent index 0xFFFF (none), big-endian.
     Bytes trailed = table;
     trailed.insert(trailed.end(), {0x00, 0x03, 0xFF, 0xFF});
-    const PaletteReadResult counted = ReadAct(trailed);
-    ASSERT_TRUE(counted.ok()) << counted.error;
-    EXPECT_EQ(counted.colors, (std::vector<PaletteColor>{0x000102, 0x030405, 0x060708}));
+    const Result<PaletteColors> counted = ReadAct(trailed);
+    ASSERT_TRUE(counted.ok()) << counted.reason();
+    EXPECT_EQ(*counted, (std::vector<PaletteColor>{0x000102, 0x030405, 0x060708}));
 
     trailed[768] = 0x01;  // 0x0103 = 259
-    EXPECT_NE(ReadAct(trailed).error.find("259"), std::string::npos);
+    EXPECT_NE(ReadAct(trailed).reason().find("259"), std::string::npos);
 }
 
 TEST(PaletteFileFormats, IndexedPngsOfTwoSixteenAndTwoHundredFiftySixColours) {
@@ -137,11 +137,11 @@ TEST(PaletteFileFormats, IndexedPngsOfTwoSixteenAndTwoHundredFiftySixColours) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colors);
         const auto palette = png_test::CountingPalette(c.colors);
-        const PaletteReadResult read = ReadPngPalette(png_test::MakePng(PNG_COLOR_TYPE_PALETTE, c.bitDepth, palette));
-        ASSERT_TRUE(read.ok()) << read.error;
-        ASSERT_EQ(read.colors.size(), std::size_t(c.colors));
+        const Result<PaletteColors> read = ReadPngPalette(png_test::MakePng(PNG_COLOR_TYPE_PALETTE, c.bitDepth, palette));
+        ASSERT_TRUE(read.ok()) << read.reason();
+        ASSERT_EQ(read->size(), std::size_t(c.colors));
         for (int i = 0; i < c.colors; ++i) {
-            EXPECT_EQ(read.colors[i], MakePaletteColor(palette[i].red, palette[i].green, palette[i].blue));
+            EXPECT_EQ((*read)[i], MakePaletteColor(palette[i].red, palette[i].green, palette[i].blue));
         }
     }
 }
@@ -157,9 +157,9 @@ TEST(PaletteFileFormats, SwatchPicturesPutEntryIOnTheGridSquareOfI) {
     ASSERT_EQ(bmp.size(), 54u + 1024u + 128u * 128u);
     const auto bmpIndex = [&](int x, int y) { return bmp[1078 + std::size_t(127 - y) * 128 + std::size_t(x)]; };
 
-    const FileBytesResult png = WritePngSwatches(palette);
-    ASSERT_TRUE(png.ok()) << png.error;
-    const png_test::IndexedPicture picture = png_test::DecodeIndexedPng(png.bytes);
+    const Result<Bytes> png = WritePngSwatches(palette);
+    ASSERT_TRUE(png.ok()) << png.reason();
+    const png_test::IndexedPicture picture = png_test::DecodeIndexedPng(*png);
     ASSERT_EQ(picture.width, 128);
     ASSERT_EQ(picture.height, 128);
     ASSERT_EQ(picture.colorType, PNG_COLOR_TYPE_PALETTE);
@@ -180,11 +180,11 @@ TEST(PaletteFileFormats, PplIsReadAsTheEditorReadsIt) {
     std::copy(std::begin(entry0), std::end(entry0), file.begin());
     std::copy(std::begin(entry1), std::end(entry1), file.begin() + 3);
     file[768] = 60;
-    const PaletteReadResult read = ReadPpl(file);
-    ASSERT_TRUE(read.ok()) << read.error;
-    ASSERT_EQ(read.colors.size(), 256u);
-    EXPECT_EQ(read.colors[0], MakePaletteColor(252, 0, 0));
-    EXPECT_EQ(read.colors[1], MakePaletteColor(0, 252, 4));  // 64 wraps to 0, 255 gives 252
+    const Result<PaletteColors> read = ReadPpl(file);
+    ASSERT_TRUE(read.ok()) << read.reason();
+    ASSERT_EQ(read->size(), 256u);
+    EXPECT_EQ((*read)[0], MakePaletteColor(252, 0, 0));
+    EXPECT_EQ((*read)[1], MakePaletteColor(0, 252, 4));  // 64 wraps to 0, 255 gives 252
 
     FullPalette palette{};
     palette[0] = MakePaletteColor(255, 130, 3);
@@ -202,11 +202,11 @@ TEST(PaletteFileFormats, PcxPaletteIsTheLastSevenHundredSixtyEightBytes) {
     for (int i = 0; i < 256; ++i) {
         file.insert(file.end(), {255, std::uint8_t(i), 0});
     }
-    const PaletteReadResult read = ReadPcx(file);
-    ASSERT_TRUE(read.ok()) << read.error;
-    ASSERT_EQ(read.colors.size(), 256u);
-    EXPECT_EQ(read.colors[0], 0xFF0000u);
-    EXPECT_EQ(read.colors[255], 0xFFFF00u);
+    const Result<PaletteColors> read = ReadPcx(file);
+    ASSERT_TRUE(read.ok()) << read.reason();
+    ASSERT_EQ(read->size(), 256u);
+    EXPECT_EQ((*read)[0], 0xFF0000u);
+    EXPECT_EQ((*read)[255], 0xFFFF00u);
     EXPECT_FALSE(ReadPcx(Bytes(767, 0)).ok());
     EXPECT_TRUE(ReadPcx(Bytes(768, 0)).ok());
 }
@@ -215,32 +215,32 @@ TEST(PaletteFileFormats, BmpColourTableKeepsAllFourBytes) {
     Bytes bmp = WriteBmpSwatches(DistinctPalette());
     const std::uint8_t entry5[] = {10, 20, 30, 40};  // blue, green, red, reserved
     std::copy(std::begin(entry5), std::end(entry5), bmp.begin() + 54 + 5 * 4);
-    const PaletteReadResult read = ReadBmpPalette(bmp);
-    ASSERT_TRUE(read.ok()) << read.error;
-    ASSERT_EQ(read.colors.size(), 256u);
-    EXPECT_EQ(read.colors[5], 0x281E140Au);
+    const Result<BmpPalette> read = ReadBmpPalette(bmp);
+    ASSERT_TRUE(read.ok()) << read.reason();
+    ASSERT_EQ(read->colors.size(), 256u);
+    EXPECT_EQ(read->colors[5], 0x281E140Au);
 }
 
 TEST(PaletteFileFormats, FillingOverABasePalette) {
     FullPalette base{};
     base.fill(0x123456);
     const std::vector<PaletteColor> three = {1, 2, 3};
-    const FullPaletteResult filled = FillPalette(three, base, false);
+    const Result<FullPalette> filled = FillPalette(three, base, false);
     ASSERT_TRUE(filled.ok());
-    EXPECT_EQ(filled.palette[2], 3u);
-    EXPECT_EQ(filled.palette[3], 0x123456u);
-    EXPECT_EQ(filled.palette[255], 0x123456u);
+    EXPECT_EQ((*filled)[2], 3u);
+    EXPECT_EQ((*filled)[3], 0x123456u);
+    EXPECT_EQ((*filled)[255], 0x123456u);
 
     std::vector<PaletteColor> many(300);
     for (std::size_t i = 0; i < many.size(); ++i) {
         many[i] = PaletteColor(i);
     }
-    const FullPaletteResult refused = FillPalette(many, base, false);
+    const Result<FullPalette> refused = FillPalette(many, base, false);
     EXPECT_FALSE(refused.ok());
-    EXPECT_NE(refused.error.find("300"), std::string::npos) << refused.error;
-    const FullPaletteResult truncated = FillPalette(many, base, true);
+    EXPECT_NE(refused.reason().find("300"), std::string::npos) << refused.reason();
+    const Result<FullPalette> truncated = FillPalette(many, base, true);
     ASSERT_TRUE(truncated.ok());
-    EXPECT_EQ(truncated.palette[255], 255u);
+    EXPECT_EQ((*truncated)[255], 255u);
     EXPECT_TRUE(FillPalette(std::vector<PaletteColor>(256, 7), base, false).ok());
 }
 

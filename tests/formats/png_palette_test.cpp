@@ -22,11 +22,11 @@ TEST(PngPalettes, IndexedPicturesOfTwoSixteenAndTwoHundredFiftySixColours) {
     } cases[] = {{"indexed_2.png", 2}, {"indexed_16.png", 16}, {"indexed_256.png", 256}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const PaletteReadResult read = ReadPalette(PaletteFormat::Png, FixtureBytes(c.fixture));
-        ASSERT_TRUE(read.ok()) << read.error;
-        ASSERT_EQ(read.colors.size(), std::size_t(c.colors));
+        const Result<PaletteColors> read = ReadPalette(PaletteFormat::Png, FixtureBytes(c.fixture));
+        ASSERT_TRUE(read.ok()) << read.reason();
+        ASSERT_EQ(read->size(), std::size_t(c.colors));
         for (unsigned i = 0; i < unsigned(c.colors); ++i) {
-            EXPECT_EQ(read.colors[i], MakePaletteColor(i, 255 - i, (7 * i) & 0xFF)) << "entry " << i;
+            EXPECT_EQ((*read)[i], MakePaletteColor(i, 255 - i, (7 * i) & 0xFF)) << "entry " << i;
         }
     }
 }
@@ -51,13 +51,12 @@ TEST(PngPalettes, FilesWithoutAPaletteToReadAreRefusedWithTheirReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const PaletteReadResult read = ReadPalette(PaletteFormat::Png, c.bytes);
+        const Result<PaletteColors> read = ReadPalette(PaletteFormat::Png, c.bytes);
         ASSERT_FALSE(read.ok());
-        EXPECT_TRUE(read.colors.empty());
         if (c.error.ends_with(": ")) {
-            EXPECT_TRUE(read.error.starts_with(c.error) && read.error.size() > c.error.size()) << read.error;
+            EXPECT_TRUE(read.reason().starts_with(c.error) && read.reason().size() > c.error.size()) << read.reason();
         } else {
-            EXPECT_EQ(read.error, c.error);
+            EXPECT_EQ(read.reason(), c.error);
         }
     }
 }
@@ -67,13 +66,13 @@ TEST(PngPalettes, TheSwatchPictureReadsBackAsTheSamePalette) {
     for (unsigned i = 0; i < 256; ++i) {
         palette[i] = MakePaletteColor(i, 255 - i, (i * 37 + 11) & 0xFF);
     }
-    const FileBytesResult file = WritePalette(PaletteFormat::Png, palette);
-    ASSERT_TRUE(file.ok()) << file.error;
-    const PaletteReadResult read = ReadPalette(PaletteFormat::Png, file.bytes);
-    ASSERT_TRUE(read.ok()) << read.error;
-    ASSERT_EQ(read.colors.size(), 256u);
+    const Result<Bytes> file = WritePalette(PaletteFormat::Png, palette);
+    ASSERT_TRUE(file.ok()) << file.reason();
+    const Result<PaletteColors> read = ReadPalette(PaletteFormat::Png, *file);
+    ASSERT_TRUE(read.ok()) << read.reason();
+    ASSERT_EQ(read->size(), 256u);
     for (std::size_t i = 0; i < 256; ++i) {
-        ASSERT_EQ(read.colors[i], palette[i]) << "entry " << i;
+        ASSERT_EQ((*read)[i], palette[i]) << "entry " << i;
     }
 }
 

@@ -134,8 +134,8 @@ Fixtures MakeFixtures(const std::string& folder, const std::string& bmpCorpus) {
     add("riff.pal", WriteRiffPal(palette), OpenOutcome::Opens);
     add("table.act", WriteAct(palette), OpenOutcome::Opens);
     add("lines.hex", WriteHex(palette), OpenOutcome::Opens);
-    if (const FileBytesResult png = WritePngSwatches(palette); png.ok()) {
-        add("swatches.png", png.bytes, OpenOutcome::Opens);
+    if (const Result<Bytes> png = WritePngSwatches(palette); png) {
+        add("swatches.png", *png, OpenOutcome::Opens);
     }
     const std::string text = "GIMP Palette\nName: broken\n12 x 7\n";
     add("broken.gpl", std::vector<std::uint8_t>(text.begin(), text.end()), OpenOutcome::Refused);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/palette_formats.h"
-#include "platform/win/native_png.h"
+#include "formats/windows/native_png.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ TEST(WindowsPngCodec, TheSwatchPictureHoldsTheBmpSwatchPicturesPixelsAndThePalet
     for (unsigned i = 0; i < 256; ++i) {
         palette[i] = MakePaletteColor(255 - i, (i * 53 + 7) & 0xFF, i);
     }
-    const FileBytesResult png = WritePngSwatches(palette);
-    ASSERT_TRUE(png.ok()) << png.error;
-    const native_png::Picture picture = native_png::Decode(png.bytes, true);
+    const Result<Bytes> png = WritePngSwatches(palette);
+    ASSERT_TRUE(png.ok()) << png.reason();
+    const native_png::Picture picture = native_png::Decode(*png, true);
     ASSERT_EQ(picture.error, "");
     ASSERT_EQ(picture.bitsPerPixel, 8);
     ASSERT_EQ(picture.width, 128);

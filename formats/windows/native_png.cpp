@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/win/native_png.h"
+#include "formats/windows/native_png.h"
 
 namespace native_png {
 

@@ -1,13 +1,13 @@
-#include "bitmap/bmp_reader.h"
+#include "imaging/bmp_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
 
-#include "bitmap/byte_reader.h"
-#include "bitmap/file_image_check.h"
+#include "base/byte_reader.h"
+#include "imaging/file_image_check.h"
 
 namespace {
 
@@ -33,44 +33,33 @@ struct Header {
     bool core = false;        // 12-byte header: 3-byte table entries, no more fields
 };
 
-struct Failure {
-    std::string reason;
-};
-
-BmpReadResult Refuse(std::string reason, int bitCount = 0) {
-    BmpReadResult result;
-    result.bitCount = bitCount;
-    result.error = std::move(reason);
-    return result;
-}
-
 bool SeekTo(ByteReader& reader, std::uint64_t position) {
     return position <= SIZE_MAX && reader.seek(static_cast<std::size_t>(position));
 }
 
-void Put16(std::vector<BYTE>& out, std::size_t at, std::uint32_t value) {
-    out[at] = static_cast<BYTE>(value);
-    out[at + 1] = static_cast<BYTE>(value >> 8);
+void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+    out[at] = static_cast<std::uint8_t>(value);
+    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void Put32(std::vector<BYTE>& out, std::size_t at, std::uint32_t value) {
+void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
     for (std::size_t i = 0; i < 4; ++i) {
-        out[at + i] = static_cast<BYTE>(value >> (8 * i));
+        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 }
 
 // Reads both headers; the reader is left at the end of the info header.
-std::optional<Failure> ReadHeader(ByteReader& reader, Header& header) {
+Result<void> ReadHeader(ByteReader& reader, Header& header) {
     std::uint16_t type = 0;
     if (!reader.read_u16le(&type)) {
-        return Failure{"truncated file header"};
+        return Fail("truncated file header");
     }
     if (type != kBmSignature) {
-        return Failure{"not a BMP file (no \"BM\")"};
+        return Fail("not a BMP file (no \"BM\")");
     }
     // bfSize and the reserved fields are skipped: bfSize is never trusted.
     if (!reader.skip(8) || !reader.read_u32le(&header.offBits) || !reader.read_u32le(&header.infoSize)) {
-        return Failure{"truncated file header"};
+        return Fail("truncated file header");
     }
 
     if (header.infoSize == kCoreHeaderBytes) {
@@ -80,17 +69,17 @@ std::optional<Failure> ReadHeader(ByteReader& reader, Header& header) {
         std::uint16_t bitCount = 0;
         if (!reader.read_u16le(&width) || !reader.read_u16le(&height) || !reader.read_u16le(&planes) ||
             !reader.read_u16le(&bitCount)) {
-            return Failure{"truncated info header"};
+            return Fail("truncated info header");
         }
         header.core = true;
         header.width = width;
         header.height = height;
         header.bitCount = bitCount;
-        return std::nullopt;
+        return Done{};
     }
     // Every later header (52 to 124 bytes) begins with the 40-byte one.
     if (header.infoSize < kInfoHeaderBytes) {
-        return Failure{"info header of " + std::to_string(header.infoSize) + " bytes not supported"};
+        return Fail("info header of " + std::to_string(header.infoSize) + " bytes not supported");
     }
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -102,14 +91,14 @@ std::optional<Failure> ReadHeader(ByteReader& reader, Header& header) {
         !reader.read_u16le(&bitCount) || !reader.read_u32le(&compression) ||
         !reader.skip(12) ||  // image size, resolution
         !reader.read_u32le(&clrUsed) || !SeekTo(reader, kFileHeaderBytes + header.infoSize)) {
-        return Failure{"truncated info header"};
+        return Fail("truncated info header");
     }
     header.width = static_cast<std::int32_t>(width);
     header.height = static_cast<std::int32_t>(height);
     header.bitCount = bitCount;
     header.compression = compression;
     header.clrUsed = clrUsed;
-    return std::nullopt;
+    return Done{};
 }
 
 // Entries of the colour table: the full 256 where they lie before bfOffBits,
@@ -129,21 +118,21 @@ std::uint32_t TableEntries(const Header& header) {
 // start of the y-th row in the file's order. Any run outside the picture, and
 // data that ends before its end-of-picture mark, makes the file corrupt.
 template <typename RowAt>
-std::optional<Failure> DecodeRle8(ByteReader& reader, std::uint64_t width, std::uint64_t rows, RowAt rowAt) {
+Result<void> DecodeRle8(ByteReader& reader, std::uint64_t width, std::uint64_t rows, RowAt rowAt) {
     std::uint64_t x = 0;
     std::uint64_t y = 0;
     for (;;) {
         std::uint8_t count = 0;
         std::uint8_t value = 0;
         if (!reader.read_u8(&count) || !reader.read_u8(&value)) {
-            return Failure{"RLE8 data ends early"};
+            return Fail("RLE8 data ends early");
         }
         if (count != 0) {
             if (y >= rows) {
-                return Failure{"RLE8 run past the end of the picture"};
+                return Fail("RLE8 run past the end of the picture");
             }
             if (x + count > width) {
-                return Failure{"RLE8 run past the end of a row"};
+                return Fail("RLE8 run past the end of a row");
             }
             std::memset(rowAt(y) + x, value, count);
             x += count;
@@ -155,31 +144,31 @@ std::optional<Failure> DecodeRle8(ByteReader& reader, std::uint64_t width, std::
             ++y;
             break;
         case 1:  // end of picture
-            return std::nullopt;
+            return Done{};
         case 2: {  // delta: move right and up (in stored rows)
             std::uint8_t right = 0;
             std::uint8_t up = 0;
             if (!reader.read_u8(&right) || !reader.read_u8(&up)) {
-                return Failure{"RLE8 data ends early"};
+                return Fail("RLE8 data ends early");
             }
             x += right;
             y += up;
             if (x > width || y > rows) {
-                return Failure{"RLE8 delta past the picture"};
+                return Fail("RLE8 delta past the picture");
             }
             break;
         }
         default: {  // absolute run of literal pixels, padded to an even length
             const std::uint64_t length = value;
             if (y >= rows) {
-                return Failure{"RLE8 run past the end of the picture"};
+                return Fail("RLE8 run past the end of the picture");
             }
             if (x + length > width) {
-                return Failure{"RLE8 run past the end of a row"};
+                return Fail("RLE8 run past the end of a row");
             }
             std::span<const std::uint8_t> literal;
             if (!reader.take(static_cast<std::size_t>(length + (length & 1)), &literal)) {
-                return Failure{"RLE8 data ends early"};
+                return Fail("RLE8 data ends early");
             }
             std::memcpy(rowAt(y) + x, literal.data(), static_cast<std::size_t>(length));
             x += length;
@@ -191,7 +180,7 @@ std::optional<Failure> DecodeRle8(ByteReader& reader, std::uint64_t width, std::
 
 // The 40-byte info header of the normalised picture: the file's own fields
 // where it has them, with what normalising changed written over them.
-void WriteInfoHeader(std::vector<BYTE>& out, std::span<const BYTE> bytes, const Header& header,
+void WriteInfoHeader(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes, const Header& header,
                      std::uint32_t entries, std::uint64_t rows, std::uint64_t pixelBytes) {
     constexpr std::size_t at = kFileHeaderBytes;
     if (!header.core) {
@@ -213,58 +202,55 @@ void WriteInfoHeader(std::vector<BYTE>& out, std::span<const BYTE> bytes, const 
     Put32(out, at + 32, clrUsed);
 }
 
-BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, const Header& header,
-                           std::uint64_t maxPixelBytes) {
+Result<BmpPicture> ReadEightBit(std::span<const std::uint8_t> bytes, ByteReader& reader, const Header& header,
+                                std::uint64_t maxPixelBytes) {
     const int bitCount = 8;
     if (header.compression != kCompressionNone && header.compression != kCompressionRle8) {
-        return Refuse("compression " + std::to_string(header.compression) + " not supported", bitCount);
+        return Fail("compression " + std::to_string(header.compression) + " not supported");
     }
     if (header.width <= 0) {
-        return Refuse("width " + std::to_string(header.width) + " not supported", bitCount);
+        return Fail("width " + std::to_string(header.width) + " not supported");
     }
     if (header.height == 0) {
-        return Refuse("height 0 not supported", bitCount);
+        return Fail("height 0 not supported");
     }
     const bool topDown = header.height < 0;
     const std::uint64_t rows = static_cast<std::uint64_t>(topDown ? -header.height : header.height);
     const std::uint64_t stride = (static_cast<std::uint64_t>(header.width) + 3) / 4 * 4;
     const std::uint64_t pixelBytes = stride * rows;  // both under 2^32: no overflow
     if (pixelBytes > maxPixelBytes) {
-        return Refuse("picture too large to hold (" + std::to_string(header.width) + " x " + std::to_string(rows) +
-                          ")",
-                      bitCount);
+        return Fail("picture too large to hold (" + std::to_string(header.width) + " x " + std::to_string(rows) + ")");
     }
 
     const std::uint64_t tableStart = kFileHeaderBytes + header.infoSize;
     if (header.offBits < tableStart) {
-        return Refuse("bfOffBits " + std::to_string(header.offBits) + " points into the headers", bitCount);
+        return Fail("bfOffBits " + std::to_string(header.offBits) + " points into the headers");
     }
     const std::uint32_t entries = TableEntries(header);
     if (entries == 0) {
-        return Refuse("no colour table", bitCount);
+        return Fail("no colour table");
     }
-    std::span<const BYTE> table;
+    std::span<const std::uint8_t> table;
     if (!reader.take(entries * (header.core ? 3u : 4u), &table)) {
-        return Refuse("truncated colour table", bitCount);
+        return Fail("truncated colour table");
     }
     if (!SeekTo(reader, header.offBits)) {
-        return Refuse("truncated: the pixels start past the end of the file", bitCount);
+        return Fail("truncated: the pixels start past the end of the file");
     }
 
-    BmpReadResult result;
+    BmpPicture result;
     result.bitCount = bitCount;
     result.tableEntries = entries;
-    std::span<const BYTE> plainRows;
+    std::span<const std::uint8_t> plainRows;
     const bool plain = header.compression == kCompressionNone;
     if (plain && !reader.take(static_cast<std::size_t>(pixelBytes), &plainRows)) {
-        return Refuse("truncated: the rows need " + std::to_string(pixelBytes) + " bytes, the file holds " +
-                          std::to_string(reader.remaining()),
-                      bitCount);
+        return Fail("truncated: the rows need " + std::to_string(pixelBytes) + " bytes, the file holds " +
+                    std::to_string(reader.remaining()));
     }
 
-    std::vector<BYTE>& out = result.fileImage;
+    std::vector<std::uint8_t>& out = result.fileImage;
     out.assign(static_cast<std::size_t>(kNormalOffBits + pixelBytes), 0);
-    BYTE* pixels = out.data() + kNormalOffBits;
+    std::uint8_t* pixels = out.data() + kNormalOffBits;
     // Row y in the file's order lands at its bottom-up place.
     auto rowAt = [&](std::uint64_t y) {
         return pixels + static_cast<std::size_t>((topDown ? rows - 1 - y : y) * stride);
@@ -273,8 +259,9 @@ BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, cons
         for (std::uint64_t y = 0; y < rows; ++y) {
             std::memcpy(rowAt(y), plainRows.data() + y * stride, static_cast<std::size_t>(stride));
         }
-    } else if (const auto failure = DecodeRle8(reader, static_cast<std::uint64_t>(header.width), rows, rowAt)) {
-        return Refuse(failure->reason, bitCount);
+    } else if (const Result<void> decoded = DecodeRle8(reader, static_cast<std::uint64_t>(header.width), rows, rowAt);
+               !decoded) {
+        return decoded.error();
     }
 
     out[0] = 'B';
@@ -283,7 +270,7 @@ BmpReadResult ReadEightBit(std::span<const BYTE> bytes, ByteReader& reader, cons
     std::memcpy(out.data() + 6, bytes.data() + 6, 4);  // reserved fields as the file has them
     Put32(out, 10, static_cast<std::uint32_t>(kNormalOffBits));
     WriteInfoHeader(out, bytes, header, entries, rows, pixelBytes);
-    BYTE* colorTable = out.data() + kFileHeaderBytes + kInfoHeaderBytes;
+    std::uint8_t* colorTable = out.data() + kFileHeaderBytes + kInfoHeaderBytes;
     for (std::uint32_t i = 0; i < entries; ++i) {
         if (header.core) {
             std::memcpy(colorTable + 4 * i, table.data() + 3 * i, 3);  // reserved byte stays 0
@@ -300,19 +287,18 @@ bool IsOtherSupportedDepth(std::uint16_t bitCount) {
 
 // Pictures of other depths are used only to be refused for their depth; they
 // keep the checks and the byte-for-byte form they always had.
-BmpReadResult ReadOtherDepth(std::span<const BYTE> bytes, const Header& header) {
+Result<BmpPicture> ReadOtherDepth(std::span<const std::uint8_t> bytes, const Header& header) {
     const int bitCount = header.bitCount;
     if (!IsOtherSupportedDepth(header.bitCount)) {
-        return Refuse(std::to_string(header.bitCount) + " bits per pixel not supported", bitCount);
+        return Fail(std::to_string(header.bitCount) + " bits per pixel not supported");
     }
     if (bytes.size() > UINT32_MAX) {
-        return Refuse("file too large", bitCount);
+        return Fail("file too large");
     }
-    const char* fault = FileImageFault(bytes.data(), static_cast<DWORD>(bytes.size()));
-    if (fault != nullptr) {
-        return Refuse(fault, bitCount);
+    if (const Result<void> usable = CheckFileImage(bytes); !usable) {
+        return usable.error();
     }
-    BmpReadResult result;
+    BmpPicture result;
     result.bitCount = bitCount;
     result.tableEntries = bitCount <= 8 ? (1u << bitCount) : 0;
     result.fileImage.assign(bytes.begin(), bytes.end());
@@ -321,13 +307,15 @@ BmpReadResult ReadOtherDepth(std::span<const BYTE> bytes, const Header& header) 
 
 }  // namespace
 
-BmpReadResult ReadBmpFile(std::span<const BYTE> bytes) { return ReadBmpFile(bytes, kMaxDecodedPixelBytes); }
+Result<BmpPicture> ReadBmpFile(std::span<const std::uint8_t> bytes) {
+    return ReadBmpFile(bytes, kMaxDecodedPixelBytes);
+}
 
-BmpReadResult ReadBmpFile(std::span<const BYTE> bytes, std::uint64_t maxPixelBytes) {
+Result<BmpPicture> ReadBmpFile(std::span<const std::uint8_t> bytes, std::uint64_t maxPixelBytes) {
     ByteReader reader(bytes);
     Header header;
-    if (const auto failure = ReadHeader(reader, header)) {
-        return Refuse(failure->reason, header.bitCount);
+    if (const Result<void> read = ReadHeader(reader, header); !read) {
+        return read.error();
     }
     if (header.bitCount != 8) {
         return ReadOtherDepth(bytes, header);

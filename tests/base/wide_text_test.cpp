@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/wide_text.h"
+#include "base/wide_text.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ TEST(WideText, ConvertsBothWays) {
     };
     for (const Pair& pair : cases) {
         SCOPED_TRACE(pair.bytes);
-        EXPECT_EQ(core::NarrowFromSystem(pair.units), pair.bytes);
+        EXPECT_EQ(NarrowFromSystem(pair.units), pair.bytes);
         std::u16string units = u"left over";
-        ASSERT_TRUE(core::WidenForSystem(pair.bytes, &units));
+        ASSERT_TRUE(WidenForSystem(pair.bytes, &units));
         EXPECT_EQ(units, pair.units);
     }
 }
@@ -52,7 +52,7 @@ TEST(WideText, RefusesBytesThatAreNotUtf8) {
     for (const std::string_view bytes : cases) {
         SCOPED_TRACE(std::string(bytes));
         std::u16string units = u"untouched";
-        EXPECT_FALSE(core::WidenForSystem(bytes, &units));
+        EXPECT_FALSE(WidenForSystem(bytes, &units));
         EXPECT_EQ(units, u"untouched");
     }
 }

@@ -1,10 +1,9 @@
-#include "platform/core/wide_text.h"
+#include "base/wide_text.h"
 
 #include <cstdint>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
-namespace core {
 namespace {
 
 bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -43,4 +42,3 @@ bool WidenForSystem(std::string_view bytes, std::u16string* units) {
     return true;
 }
 
-}  // namespace core

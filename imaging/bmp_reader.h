@@ -9,23 +9,21 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
-#include "platform/win32.h"
+#include "base/result.h"
 
-struct BmpReadResult {
-    std::vector<BYTE> fileImage;   // the file in the editor's one form (starts with "BM"), empty on error
-    uint32_t tableEntries = 0;     // colour-table entries the file itself holds (1..256 for 8-bit)
-    int bitCount = 0;              // bits per pixel from the header, 0 when the header could not be read
-    std::string error;             // empty when read; otherwise a short reason
+struct BmpPicture {
+    std::vector<std::uint8_t> fileImage;  // the file in the editor's one form (starts with "BM")
+    std::uint32_t tableEntries = 0;       // colour-table entries the file itself holds (1..256 for 8-bit)
+    int bitCount = 0;                     // bits per pixel from the header
 };
 
 // 8-bit files are normalised as above; biClrUsed of the result is the number
 // of entries the file held when that is below 256, so the record keeps it.
-// Files of other depths come back byte for byte when ValidateFileImage
+// Files of other depths come back byte for byte when CheckFileImage
 // accepts them, as the editor has always loaded them.
-BmpReadResult ReadBmpFile(std::span<const BYTE> bytes);
+Result<BmpPicture> ReadBmpFile(std::span<const std::uint8_t> bytes);
 
 // The most pixel bytes a picture may decode to; larger ones are refused
 // before anything is allocated for them.
@@ -33,4 +31,4 @@ constexpr std::uint64_t kMaxDecodedPixelBytes = std::uint64_t{256} << 20;
 
 // The same with another limit: a fuzzer keeps its pictures small with it, so
 // that it spends its time on the file structure rather than on filling memory.
-BmpReadResult ReadBmpFile(std::span<const BYTE> bytes, std::uint64_t maxPixelBytes);
+Result<BmpPicture> ReadBmpFile(std::span<const std::uint8_t> bytes, std::uint64_t maxPixelBytes);

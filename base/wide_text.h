@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-namespace core {
-
 // UTF-16 units to UTF-8 bytes; an unpaired surrogate becomes its own
 // three-byte sequence (0xED 0xA0..0xBF ..).
 std::string NarrowFromSystem(std::u16string_view units);
@@ -19,4 +17,3 @@ std::string NarrowFromSystem(std::u16string_view units);
 // name a file, and guessing another one could open the wrong file.
 bool WidenForSystem(std::string_view bytes, std::u16string* units);
 
-}  // namespace core
