@@ -4,8 +4,16 @@
 
 #include "shell/services.h"
 
-char fileNameBuffer[1024];
-char fileTitleBuffer[256];
+namespace {
+
+struct DialogState {
+    char fileNameBuffer[1024];
+    char fileTitleBuffer[256];
+} owned;
+
+}  // namespace
+
+const char (&fileNameBuffer)[1024] = owned.fileNameBuffer;
 
 // Pairs of label and pattern, each zero-terminated; the literal's own zero
 // ends the list with an empty string.
@@ -18,6 +26,8 @@ const char kOpenPaletteFilter[] =
 const char kBitmapFilter[] = "Bitmap Files\0*.bmp\0";
 const char kSavePaletteFilter[] = "Palette Files\0*.ppl\0";
 
+namespace {
+
 // Built once and reused by every dialog, so the last path and the chosen
 // filter carry over from one dialog to the next.
 OPENFILENAMEA fileDialog = {
@@ -28,10 +38,10 @@ OPENFILENAMEA fileDialog = {
     nullptr,
     0,
     1,
-    fileNameBuffer,
-    sizeof fileNameBuffer,
-    fileTitleBuffer,
-    sizeof fileTitleBuffer,
+    owned.fileNameBuffer,
+    sizeof owned.fileNameBuffer,
+    owned.fileTitleBuffer,
+    sizeof owned.fileTitleBuffer,
     nullptr,
     "Kestrane 2 Palette Editor",
     OFN_OVERWRITEPROMPT | OFN_NOVALIDATE,
@@ -43,6 +53,8 @@ OPENFILENAMEA fileDialog = {
     nullptr,
 };
 
+}  // namespace
+
 BOOL AppendDefaultExtension(LPCSTR extension) {
     if (fileDialog.nFileExtension != 0) {
         return TRUE;
@@ -53,8 +65,8 @@ BOOL AppendDefaultExtension(LPCSTR extension) {
     if (length + 1 + extensionLength + 1 > sizeof fileNameBuffer) {
         return FALSE;
     }
-    fileNameBuffer[length] = '.';
-    std::memcpy(fileNameBuffer + length + 1, extension, extensionLength + 1);
+    owned.fileNameBuffer[length] = '.';
+    std::memcpy(owned.fileNameBuffer + length + 1, extension, extensionLength + 1);
     return TRUE;
 }
 

@@ -187,15 +187,12 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         PeonModeCommand(IDM_FREEZE);
-        for (int peon = 0; peon < 8; ++peon) peonFrames[peon] = static_cast<BYTE>(peon);
-        RenderPeons();
         SyncFrames();
         model.RenderPeons();
     }
 
     void TearDown() override {
-        PeonModeCommand(IDM_STAND);
-        for (int peon = 0; peon < 8; ++peon) peonFrames[peon] = static_cast<BYTE>(peon);
+        ResetPeons();
         EditorTest::TearDown();
     }
 
