@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands.h"
 #include "scene/samples.h"
+#include "shell/commands.h"
+#include "tests/bitmap/bmp_fixture.h"
 #include "tests/palette/editor_fixture.h"
 
 namespace palette_test {
@@ -76,19 +77,16 @@ struct Model {
     Model() {
         std::memcpy(swatch.data(), Pristine(kSwatchImage).data() + Layout(Pristine(kSwatchImage)).table, 1024);
         variants[0] = sheet;
+        // Each team's four replacements one after the other, as the rules
+        // state them; the editor composes them into one pass (MapIndices).
         for (int group = 1; group < 8; ++group) {
-            sheet = variants[0];
-            const Layout layout(sheet);
+            bmp_test::TestPicture picture(variants[0]);
             for (int k = 0; k < 4; ++k) {
-                for (std::size_t at = layout.pixels; at < sheet.size(); ++at) {
-                    // Only the picture's 38 columns of each row, never its padding.
-                    if ((at - layout.pixels) % layout.stride < 38 && sheet[at] == TeamColourTable[k]) {
-                        sheet[at] = TeamColourTable[group * 4 + k];
-                    }
-                }
+                ReplaceIndex(picture.get(), TeamColourTable[k], TeamColourTable[group * 4 + k]);
             }
-            variants[group] = sheet;
+            variants[group] = picture.bytes();
         }
+        sheet = variants[7];
     }
 
     void RenderPeons() {
