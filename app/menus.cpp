@@ -1,6 +1,5 @@
 #include "app/menus.h"
 
-#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -56,7 +55,8 @@ struct ItemState {
 
 // One item of a menu and the state it shows. `where` is a position when
 // `how` is MF_BYPOSITION, else the item's command; `kind` is MF_STRING or
-// MF_POPUP, and `id` gives the command or submenu the item keeps.
+// MF_POPUP, and `id` gives the command or submenu the item keeps. `built` is
+// the item as BuildMenus appends it.
 struct MenuItemRow {
     const HMENU* menu;
     UINT where;
@@ -64,6 +64,7 @@ struct MenuItemRow {
     UINT kind;
     UINT_PTR (*id)();
     ItemState (*state)();
+    ItemState built;
 };
 
 UINT GrayedUnless(bool usable) { return usable ? 0 : MF_GRAYED; }
@@ -75,45 +76,60 @@ constexpr UINT kEntryItemPosition = 5;
 // The Oops items come first: the history's callback writes only them.
 const MenuItemRow kRows[] = {
     {&owned.oopsMenu, IDM_UNDO, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_UNDO; },
-     [] { return ItemState{Count("&Undo", shownUndoCount), GrayedUnless(shownUndoCount != 0)}; }},
+     [] { return ItemState{Count("&Undo", shownUndoCount), GrayedUnless(shownUndoCount != 0)}; },
+     {"&Undo (0)", MF_GRAYED}},
     {&owned.oopsMenu, IDM_REDO, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_REDO; },
-     [] { return ItemState{Count("&Redo", shownRedoCount), GrayedUnless(shownRedoCount != 0)}; }},
+     [] { return ItemState{Count("&Redo", shownRedoCount), GrayedUnless(shownRedoCount != 0)}; },
+     {"&Redo (0)", MF_GRAYED}},
     {&owned.oopsMenu, IDM_CLEAR_HISTORY, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_CLEAR_HISTORY; },
-     [] { return ItemState{"&Clear", GrayedUnless(shownUndoCount != 0 || shownRedoCount != 0)}; }},
+     [] { return ItemState{"&Clear", GrayedUnless(shownUndoCount != 0 || shownRedoCount != 0)}; },
+     {"&Clear", MF_GRAYED}},
 
     {&owned.menuBar, kEntryItemPosition, MF_BYPOSITION, MF_STRING, []() -> UINT_PTR { return IDM_ENTRY; },
-     [] { return ItemState{EntryLabel(labelledEntry), 0}; }},
+     [] { return ItemState{EntryLabel(labelledEntry), 0}; },
+     {"Entry 0&x00 (000)", 0}},
     // In help mode only the Help menu can be opened.
     {&owned.menuBar, 0, MF_BYPOSITION, MF_POPUP, [] { return SubmenuItem(paletteMenu); },
-     [] { return ItemState{"&Palette", GrayedUnless(!helpMode)}; }},
+     [] { return ItemState{"&Palette", GrayedUnless(!helpMode)}; },
+     {"&Palette", 0}},
     {&owned.menuBar, 1, MF_BYPOSITION, MF_POPUP, [] { return SubmenuItem(oopsMenu); },
-     [] { return ItemState{"&Oops", GrayedUnless(!helpMode)}; }},
+     [] { return ItemState{"&Oops", GrayedUnless(!helpMode)}; },
+     {"&Oops", 0}},
     {&owned.menuBar, 2, MF_BYPOSITION, MF_POPUP, [] { return SubmenuItem(viewMenu); },
-     [] { return ItemState{"&View", GrayedUnless(!helpMode)}; }},
+     [] { return ItemState{"&View", GrayedUnless(!helpMode)}; },
+     {"&View", 0}},
     {&owned.helpMenu, IDM_HELP, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_HELP; },
-     [] { return ItemState{helpMode ? "Dismiss &Help" : "Show &Help", 0}; }},
+     [] { return ItemState{helpMode ? "Dismiss &Help" : "Show &Help", 0}; },
+     {"Show &Help", 0}},
     // The Peons submenu is usable only while the peons are on the scene.
     {&owned.viewMenu, 0, MF_BYPOSITION, MF_POPUP, [] { return SubmenuItem(peonsMenu); },
-     [] { return ItemState{"&Peons", GrayedUnless(peonsShown != 0)}; }},
+     [] { return ItemState{"&Peons", GrayedUnless(peonsShown != 0)}; },
+     {"&Peons", 0}},
     {&owned.peonsMenu, IDM_STAND, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_STAND; },
-     [] { return ItemState{"&Stand", CheckedFor(IDM_STAND)}; }},
+     [] { return ItemState{"&Stand", CheckedFor(IDM_STAND)}; },
+     {"&Stand", MF_CHECKED}},
     {&owned.peonsMenu, IDM_FREEZE, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_FREEZE; },
-     [] { return ItemState{"&Freeze", CheckedFor(IDM_FREEZE)}; }},
+     [] { return ItemState{"&Freeze", CheckedFor(IDM_FREEZE)}; },
+     {"&Freeze", 0}},
     {&owned.peonsMenu, IDM_ROTATE, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_ROTATE; },
-     [] { return ItemState{"&Rotate", CheckedFor(IDM_ROTATE)}; }},
+     [] { return ItemState{"&Rotate", CheckedFor(IDM_ROTATE)}; },
+     {"&Rotate", 0}},
     {&owned.peonsMenu, IDM_FRONT, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_FRONT; },
-     [] { return ItemState{"Fr&ont", CheckedFor(IDM_FRONT)}; }},
+     [] { return ItemState{"Fr&ont", CheckedFor(IDM_FRONT)}; },
+     {"Fr&ont", 0}},
     {&owned.peonsMenu, IDM_BACK, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_BACK; },
-     [] { return ItemState{"&Back", CheckedFor(IDM_BACK)}; }},
+     [] { return ItemState{"&Back", CheckedFor(IDM_BACK)}; },
+     {"&Back", 0}},
     // Copy Color enables Paste Color for good.
     {&owned.entryPopup, IDM_PASTE_COLOR, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_PASTE_COLOR; },
-     [] { return ItemState{"&Paste Color", GrayedUnless(pasteEnabled != 0)}; }},
+     [] { return ItemState{"&Paste Color", GrayedUnless(pasteEnabled != 0)}; },
+     {"&Paste Color", MF_GRAYED}},
     {&owned.entryPopup, IDM_SPREAD, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_SPREAD; },
-     [] { return ItemState{spreadPending ? "&Spread to Here" : "&Spread Start", 0}; }},
+     [] { return ItemState{spreadPending ? "&Spread to Here" : "&Spread Start", 0}; },
+     {"&Spread Start", 0}},
 };
 constexpr std::size_t kRowCount = std::size(kRows);
 constexpr std::size_t kOopsRows = 3;
-constexpr std::size_t kEntryRow = 3;
 
 // What each row's item shows now, as last written (or as BuildMenus made it).
 ItemState shown[kRowCount];
@@ -125,7 +141,7 @@ void WriteChangedItems(std::size_t rowCount) {
         ItemState now = row.state();
         if (now == shown[i]) continue;
         ModifyMenuA(*row.menu, row.where, row.how | row.kind | now.flags, row.id(), now.text.c_str());
-        entryRelabelled = entryRelabelled || i == kEntryRow;
+        entryRelabelled = entryRelabelled || (row.menu == &owned.menuBar && row.where == kEntryItemPosition);
         shown[i] = std::move(now);
     }
     // The system lays out and redraws the menu bar with its new label.
@@ -182,16 +198,7 @@ void BuildMenus() {
     AppendMenuA(entryPopup, MF_STRING | MF_GRAYED, IDM_PASTE_COLOR, "&Paste Color");
     AppendMenuA(entryPopup, MF_STRING, IDM_SPREAD, "&Spread Start");
 
-    // The rows' items as just made, in the table's order.
-    const ItemState built[kRowCount] = {
-        {"&Undo (0)", MF_GRAYED}, {"&Redo (0)", MF_GRAYED}, {"&Clear", MF_GRAYED},
-        {"Entry 0&x00 (000)", 0}, {"&Palette", 0},          {"&Oops", 0},
-        {"&View", 0},             {"Show &Help", 0},        {"&Peons", 0},
-        {"&Stand", MF_CHECKED},   {"&Freeze", 0},           {"&Rotate", 0},
-        {"Fr&ont", 0},            {"&Back", 0},             {"&Paste Color", MF_GRAYED},
-        {"&Spread Start", 0},
-    };
-    std::copy(std::begin(built), std::end(built), std::begin(shown));
+    for (std::size_t i = 0; i < kRowCount; ++i) shown[i] = kRows[i].built;
     shownUndoCount = 0;
     shownRedoCount = 0;
 }
