@@ -21,7 +21,7 @@ extern const int& peonsShown;
 void TakeSceneCopies();
 // Releases the old backup and keeps `snapshot` (which may be null) instead.
 void ReplaceSceneBackup(BYTE* snapshot);
-// The scene half of every palette change (handed to SetSceneRecolor).
+// The scene half of every palette change (the shell's recolorScene hook).
 void RecolorScene(const DWORD* palette);
 // The peon mode, frames and visibility of a new window.
 void ResetPeons();
