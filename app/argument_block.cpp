@@ -5,7 +5,15 @@
 
 #include "base/utf8.h"
 
-ArgumentBlock* argumentBlock;
+namespace {
+
+struct Arguments {
+    ArgumentBlock* argumentBlock;
+} owned;
+
+}  // namespace
+
+ArgumentBlock* const& argumentBlock = owned.argumentBlock;
 
 std::string NarrowArgument(const WCHAR* argument) {
     std::string out;
@@ -25,7 +33,7 @@ std::string NarrowArgument(const WCHAR* argument) {
     return out;
 }
 
-void KeepArguments() { argumentBlock = BuildArgv(); }
+void KeepArguments() { owned.argumentBlock = BuildArgv(); }
 
 ArgumentBlock* BuildArgv() {
     int count = 0;

@@ -14,7 +14,7 @@ struct ArgumentBlock {
     char** arguments;  // points into the block, right behind the count's slot
 };
 
-extern ArgumentBlock* argumentBlock;
+extern ArgumentBlock* const& argumentBlock;
 
 ArgumentBlock* BuildArgv();
 // argumentBlock = BuildArgv(), once at start-up.

@@ -1,6 +1,7 @@
 #include "app/command_dispatch.h"
 
 #include "app/help_overlay.h"
+#include "app/window_geometry.h"
 #include "app/window_proc.h"
 #include "files/palette_files.h"
 #include "palette/entry_edits.h"
@@ -10,7 +11,6 @@
 #include "scene/peons.h"
 #include "scene/samples.h"
 #include "shell/commands.h"
-#include "shell/window_geometry.h"
 
 const char kAboutText[] =
     "The K2Pal developers' Kestrane 2 Palette Editor\r\n"

@@ -1,14 +1,23 @@
 #include "app/help_overlay.h"
 
-#include "app/window_proc.h"
+#include "app/menus.h"
+#include "app/window_geometry.h"
 #include "pictures/picture_records.h"
-#include "shell/commands.h"
-#include "shell/menus.h"
-#include "shell/window_geometry.h"
+#include "shell/services.h"
 
-int helpMode;
-HelpArea helpArea;
-HelpImageRect helpImageRect;
+namespace {
+
+struct HelpState {
+    int helpMode;
+    HelpArea helpArea;
+    HelpImageRect helpImageRect;
+} owned;
+
+}  // namespace
+
+const int& helpMode = owned.helpMode;
+const HelpArea& helpArea = owned.helpArea;
+const HelpImageRect& helpImageRect = owned.helpImageRect;
 
 namespace {
 
@@ -20,25 +29,20 @@ constexpr DWORD kOne = 65536;
 
 void ToggleHelp() {
     AnimateWindow(mainWindow, kFadeMilliseconds, AW_HIDE | AW_BLEND);
-    helpMode = helpMode ? 0 : 1;
-    ModifyMenuA(helpMenu, IDM_HELP, MF_BYCOMMAND | MF_STRING, IDM_HELP,
-                helpMode ? "Dismiss &Help" : "Show &Help");
+    owned.helpMode = helpMode ? 0 : 1;
+    // The Help item's text, and the other menus grayed while help shows.
+    UpdateMenus();
     LayoutHelp();
     AnimateWindow(mainWindow, kFadeMilliseconds, AW_ACTIVATE | AW_BLEND);
     InvalidateRect(mainWindow, nullptr, TRUE);
 }
 
-void ResetHelpMode() { helpMode = 0; }
-
-void SetHelpMenus() {
-    const UINT state = helpMode ? MF_GRAYED : 0;
-    ModifyMenuA(menuBar, 0, MF_BYPOSITION | MF_POPUP | state, SubmenuItem(paletteMenu), "&Palette");
-    ModifyMenuA(menuBar, 1, MF_BYPOSITION | MF_POPUP | state, SubmenuItem(oopsMenu), "&Oops");
-    ModifyMenuA(menuBar, 2, MF_BYPOSITION | MF_POPUP | state, SubmenuItem(viewMenu), "&View");
+void ResetHelpMode() {
+    owned.helpMode = 0;
+    UpdateMenus();
 }
 
 void LayoutHelp() {
-    SetHelpMenus();
     if (!helpMode) {
         ApplyFixedWindowSize();  // back at the place remembered on entering
         return;
@@ -56,16 +60,16 @@ void LayoutHelp() {
     GetClientRect(mainWindow, &client);
     POINT corner{client.right, client.bottom};
     ScreenToClient(mainWindow, &corner);
-    helpArea.width = corner.x;
-    helpArea.height = corner.y;
+    owned.helpArea.width = corner.x;
+    owned.helpArea.height = corner.y;
 
     const LONG margin = HelpMargin(HelpImage, helpArea.height);
     const DWORD fitted = FitHelpImage(HelpImage, helpArea.width, helpArea.height, margin);
     const DWORD position = CenterHelpImage(fitted, helpArea.width, helpArea.height);
-    helpImageRect.left = HIWORD(position);
-    helpImageRect.top = LOWORD(position);
-    helpImageRect.width = HIWORD(fitted);
-    helpImageRect.height = LOWORD(fitted);
+    owned.helpImageRect.left = HIWORD(position);
+    owned.helpImageRect.top = LOWORD(position);
+    owned.helpImageRect.width = HIWORD(fitted);
+    owned.helpImageRect.height = LOWORD(fitted);
 }
 
 LONG HelpMargin(const BitmapImage* picture, LONG areaHeight) {
@@ -103,9 +107,12 @@ DWORD CenterHelpImage(DWORD fitted, LONG width, LONG height) {
     return (left << 16) | (top & 0xFFFF);
 }
 
-void PaintHelp(HDC dc) {
-    DrawBitmap(dc, 0, 0, helpArea.width, helpArea.height, HelpBackdrop, 0, 0, 0, 0);
-    DrawBitmap(dc, static_cast<int>(helpImageRect.left), static_cast<int>(helpImageRect.top),
-               static_cast<int>(helpImageRect.width), static_cast<int>(helpImageRect.height), HelpImage, 0, 0, 0, 0);
-    DrawBitmap(dc, 10, 10, 100, 84, PickMarker, 0, 0, 0, 0);
+void PaintHelp(HDC dc) { PaintHelpPage(dc, HelpBackdrop, HelpImage, PickMarker, helpArea, helpImageRect); }
+
+void PaintHelpPage(HDC dc, const BitmapImage* backdrop, const BitmapImage* page, const BitmapImage* marker,
+                   const HelpArea& area, const HelpImageRect& pageRect) {
+    DrawBitmap(dc, 0, 0, area.width, area.height, backdrop, 0, 0, 0, 0);
+    DrawBitmap(dc, static_cast<int>(pageRect.left), static_cast<int>(pageRect.top), static_cast<int>(pageRect.width),
+               static_cast<int>(pageRect.height), page, 0, 0, 0, 0);
+    DrawBitmap(dc, 10, 10, 100, 84, marker, 0, 0, 0, 0);
 }

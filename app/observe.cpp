@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "app/help_overlay.h"
+#include "app/menus.h"
 #include "app/window_proc.h"
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
 #include "pictures/picture_records.h"
 #include "scene/peons.h"
 #include "scene/view.h"
-#include "shell/menus.h"
 
 namespace observe {
 

@@ -3,10 +3,10 @@
 #include "app/argument_block.h"
 #include "app/entry.h"
 #include "app/help_overlay.h"
+#include "app/menus.h"
+#include "app/window_geometry.h"
 #include "app/window_proc.h"
 #include "files/file_dialog.h"
-#include "shell/menus.h"
-#include "shell/window_geometry.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include "scene/view.h"
 #include "shell/commands.h"
 
-DWORD nextPeon;
-
 namespace {
+
+// The peon the next tick steps.
+DWORD nextPeon;
 
 // Ctrl with each key runs its command. Polled in this order; a letter's
 // virtual-key code is its upper-case character.

@@ -3,7 +3,5 @@
 
 #include "platform/win32.h"
 
-extern DWORD nextPeon;
-
 void TimerTick(HWND window, UINT message, UINT_PTR id, DWORD time);
 void PollShortcuts();

@@ -1,6 +1,7 @@
 #include "app/window_creation.h"
 
 #include "app/argument_block.h"
+#include "app/menus.h"
 #include "app/timer.h"
 #include "files/palette_files.h"
 #include "palette/entry_edits.h"
@@ -11,6 +12,7 @@
 #include "scene/peons.h"
 #include "scene/samples.h"
 #include "scene/view.h"
+#include "shell/hooks.h"
 
 namespace {
 
@@ -26,7 +28,15 @@ void OpenCommandLineFile() {
     OpenPaletteFile(argumentBlock->arguments[argumentBlock->count - 1]);
 }
 
+void FillShellHooks() {
+    ShellHooks hooks;
+    hooks.recolorScene = RecolorScene;
+    hooks.stateChanged = UpdateMenus;
+    SetShellHooks(hooks);
+}
+
 void CreateMainWindowContents(HWND window) {
+    FillShellHooks();
     MarkPaletteSaved();
     HistoryInit(0, 65536, UpdateUndoMenu);
     {
@@ -36,14 +46,14 @@ void CreateMainWindowContents(HWND window) {
         CreatePictureRecords();
         KeepDefaultPalette();
         TakeSceneCopies();
-        SetSceneRecolor(RecolorScene);
 
         ResetEntryEdits();
+        ResetPropagation();
         SelectEntry(-1);
 
         ResetPeons();
         ForgetSample();
-        HidePickMarker();
+        ResetView();
 
         BuildPeonVariants();
         RenderPeons();

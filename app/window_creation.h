@@ -5,5 +5,9 @@
 
 void CreateMainWindowContents(HWND window);
 
+// Fills the hooks through which the lower layers reach up: the scene's
+// recolouring and the menus that follow published state.
+void FillShellHooks();
+
 // Opens the palette file named last on the command line, if any.
 void OpenCommandLineFile();

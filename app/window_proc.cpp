@@ -2,8 +2,10 @@
 
 #include "app/command_dispatch.h"
 #include "app/help_overlay.h"
+#include "app/menus.h"
 #include "app/timer.h"
 #include "app/window_creation.h"
+#include "app/window_geometry.h"
 #include "files/palette_files.h"
 #include "palette/entry_edits.h"
 #include "palette/swatch_grid.h"
@@ -11,15 +13,20 @@
 #include "pictures/picture_records.h"
 #include "scene/view.h"
 #include "shell/commands.h"
-#include "shell/menus.h"
-#include "shell/window_geometry.h"
-
-DragMode dragMode;
-POINT pressPoint;
-POINT lastPoint;
-HDC paintDC;
 
 namespace {
+
+// What a held left button does as the mouse moves.
+enum class DragMode : BYTE {
+    kNone,
+    kWindow,  // the press was outside the view: the window follows the mouse
+    kView,    // the press was in the view: the picture is panned
+};
+
+DragMode dragMode;
+POINT pressPoint;  // screen position of the last left press
+POINT lastPoint;   // screen position of the last press or drag step
+HDC paintDC;       // the device context of the paint in progress
 
 void Paint() {
     PAINTSTRUCT paint;

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/commands.h"
-#include "pictures/picture_records.h"
+#include "app/menus.h"
 #include "editor_window.h"
 #include "palette/entry_edits.h"
 #include "palette/propagation.h"
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
+#include "pictures/picture_records.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -60,11 +61,16 @@ void ClearHistory() {
 void BM_OneEditEndToEnd(benchmark::State& state) {
     HWND window = bench::Editor();
     ClearHistory();
+    // Entries 1 and 2 hold the two colours pasted in turn.
+    SetColor(SwatchImage, 1, 0x103050);
+    SetColor(SwatchImage, 2, 0x204060);
     SelectEntry(137);
     bench::Paint(window);
     bool flip = false;
     for (auto _ : state) {
-        copiedColor = flip ? 0x103050 : 0x204060;
+        MarkEntrySelected(flip ? 1 : 2);
+        CopyEntryColor();
+        MarkEntrySelected(137);
         flip = !flip;
         MainWindowProc(window, WM_COMMAND, IDM_PASTE_COLOR, 0);
         bench::Paint(window);
@@ -87,9 +93,9 @@ void BM_Spread0To255EndToEnd(benchmark::State& state) {
     for (auto _ : state) {
         SetColor(SwatchImage, 255, flip ? 0xFCFCFC : 0x80A040);
         flip = !flip;
-        spreadPending = 1;
-        spreadStart = 0;
-        selectedEntry = 255;
+        MarkEntrySelected(0);
+        SpreadCommand();  // Spread Start at entry 0
+        MarkEntrySelected(255);
         MainWindowProc(window, WM_COMMAND, IDM_SPREAD, 0);
         bench::Paint(window);
         benchmark::ClobberMemory();

@@ -9,24 +9,23 @@
 #include "editor_window.h"
 #include "palette/swatch_grid.h"
 #include "scene/view.h"
-#include "shell/window_geometry.h"
 
 namespace {
 
 void BM_WholeWindowPaint(benchmark::State& state) {
     HWND window = bench::Editor();
     SelectEntry(137);
-    zoomShift = static_cast<DWORD>(state.range(0));
-    panX = 40;
-    panY = 100;
-    markerCountdown = 333;
+    ResetView();
+    for (int64_t step = 0; step < state.range(0); ++step) ZoomView(+1);
+    // Dragging the picture 40 pixels to the left and 100 down.
+    PanView(-40, 100);
     StartPickMarker();
     for (auto _ : state) {
         InvalidateRect(window, nullptr, FALSE);
         MainWindowProc(window, WM_PAINT, 0, 0);
         benchmark::ClobberMemory();
     }
-    markerCountdown = 0;
+    ResetView();
 }
 BENCHMARK(BM_WholeWindowPaint)->DenseRange(0, 6, 1)->Unit(benchmark::kMicrosecond);
 

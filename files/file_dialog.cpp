@@ -6,8 +6,16 @@
 #include "formats/palette_formats.h"
 #include "shell/services.h"
 
-char fileNameBuffer[1024];
-char fileTitleBuffer[256];
+namespace {
+
+struct DialogState {
+    char fileNameBuffer[1024];
+    char fileTitleBuffer[256];
+} owned;
+
+}  // namespace
+
+const char (&fileNameBuffer)[1024] = owned.fileNameBuffer;
 
 namespace {
 
@@ -22,6 +30,8 @@ const char* const kOpenPaletteFilter = openPaletteFilter.c_str();
 const char* const kBitmapFilter = bitmapFilter.c_str();
 const char* const kSavePaletteFilter = savePaletteFilter.c_str();
 
+namespace {
+
 // Built once and reused by every dialog, so the last path and the chosen
 // filter carry over from one dialog to the next.
 OPENFILENAMEA fileDialog = {
@@ -32,10 +42,10 @@ OPENFILENAMEA fileDialog = {
     nullptr,
     0,
     1,
-    fileNameBuffer,
-    sizeof fileNameBuffer,
-    fileTitleBuffer,
-    sizeof fileTitleBuffer,
+    owned.fileNameBuffer,
+    sizeof owned.fileNameBuffer,
+    owned.fileTitleBuffer,
+    sizeof owned.fileTitleBuffer,
     nullptr,
     "Kestrane 2 Palette Editor",
     OFN_OVERWRITEPROMPT | OFN_NOVALIDATE,
@@ -47,6 +57,8 @@ OPENFILENAMEA fileDialog = {
     nullptr,
 };
 
+}  // namespace
+
 BOOL AppendDefaultExtension(LPCSTR extension) {
     if (fileDialog.nFileExtension != 0) {
         return TRUE;
@@ -57,8 +69,8 @@ BOOL AppendDefaultExtension(LPCSTR extension) {
     if (length + 1 + extensionLength + 1 > sizeof fileNameBuffer) {
         return FALSE;
     }
-    fileNameBuffer[length] = '.';
-    std::memcpy(fileNameBuffer + length + 1, extension, extensionLength + 1);
+    owned.fileNameBuffer[length] = '.';
+    std::memcpy(owned.fileNameBuffer + length + 1, extension, extensionLength + 1);
     return TRUE;
 }
 

@@ -3,9 +3,8 @@
 
 #include "platform/win32.h"
 
-extern OPENFILENAMEA fileDialog;
-extern char fileNameBuffer[1024];
-extern char fileTitleBuffer[256];
+// The name the last dialog chose (kept for the next dialog to start from).
+extern const char (&fileNameBuffer)[1024];
 
 // Filter lists, made from the list of palette formats.
 extern const char* const kOpenPaletteFilter;

@@ -107,7 +107,7 @@ bool RecordOpenUndo() {
     if (RecordUndo()) {
         return true;
     }
-    paletteModified = modifiedBefore;
+    RestorePaletteModified(modifiedBefore);
     ShowError(kNoMemory);
     return false;
 }

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DWORD before[256];
     std::memcpy(before, SwatchImage->colorTable, sizeof before);
     HistoryClear();
-    paletteModified = 1;
+    MarkPaletteModified();
     headless::Reset();
     fuzz_editor::AnswerMessages(1);
     OpenPaletteFile(path.c_str());

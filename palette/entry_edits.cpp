@@ -4,17 +4,27 @@
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
 #include "pictures/picture_records.h"
-#include "shell/commands.h"
-#include "shell/menus.h"
+#include "shell/hooks.h"
 #include "shell/services.h"
-#include "shell/window_geometry.h"
 
-PaletteSnapshot DefaultPalette = nullptr;
-DWORD copiedColor = kNoCopiedColor;
-int pasteEnabled = 0;
-int spreadPending = 0;
-int spreadStart = 0;
-COLORREF customColors[16] = {};
+namespace {
+
+struct EntryEditState {
+    PaletteSnapshot DefaultPalette = nullptr;
+    DWORD copiedColor = kNoCopiedColor;
+    int pasteEnabled = 0;
+    int spreadPending = 0;
+    int spreadStart = 0;
+    COLORREF customColors[16] = {};
+} owned;
+
+}  // namespace
+
+const PaletteSnapshot& DefaultPalette = owned.DefaultPalette;
+const DWORD& copiedColor = owned.copiedColor;
+const int& pasteEnabled = owned.pasteEnabled;
+const int& spreadPending = owned.spreadPending;
+const int& spreadStart = owned.spreadStart;
 
 namespace {
 
@@ -61,11 +71,15 @@ DWORD AdvanceRamp(RampChannel& channel) {
 
 }  // namespace
 
-void KeepDefaultPalette() { DefaultPalette = CopyColorTable(SwatchImage); }
+void KeepDefaultPalette() {
+    GlobalFree(owned.DefaultPalette);
+    owned.DefaultPalette = CopyColorTable(SwatchImage);
+}
 
 void ResetEntryEdits() {
-    pasteEnabled = 0;
-    spreadPending = 0;
+    owned.copiedColor = kNoCopiedColor;
+    owned.pasteEnabled = 0;
+    owned.spreadPending = 0;
 }
 
 DWORD SwapRedBlue(DWORD color) {
@@ -89,7 +103,7 @@ void EditEntryColor(int index) {
     colorChooser.hwndOwner = mainWindow;
     colorChooser.hInstance = nullptr;
     colorChooser.rgbResult = SwapRedBlue(GetColor(SwatchImage, index));
-    colorChooser.lpCustColors = customColors;
+    colorChooser.lpCustColors = owned.customColors;
     colorChooser.Flags = CC_RGBINIT | CC_FULLOPEN;
     colorChooser.lCustData = 0;
     colorChooser.lpfnHook = nullptr;
@@ -132,16 +146,15 @@ void CopyEntryColor() {
     if (selectedEntry < 0) {
         return;
     }
-    copiedColor = GetColor(SwatchImage, selectedEntry);
+    owned.copiedColor = GetColor(SwatchImage, selectedEntry);
     // A stored white with its reserved byte set would read as "nothing
     // copied"; pasting masks the reserved byte away, so drop it here.
     if (copiedColor == kNoCopiedColor) {
-        copiedColor &= 0x00FFFFFFu;
+        owned.copiedColor &= 0x00FFFFFFu;
     }
     if (!pasteEnabled) {
-        ModifyMenuA(entryPopup, IDM_PASTE_COLOR, MF_BYCOMMAND | MF_STRING | MF_ENABLED, IDM_PASTE_COLOR,
-                    "&Paste Color");
-        pasteEnabled = 1;
+        owned.pasteEnabled = 1;
+        PublishStateChange();
     }
 }
 
@@ -158,15 +171,13 @@ void SpreadCommand() {
         return;
     }
     if (!spreadPending) {
-        spreadPending = 1;
-        spreadStart = selectedEntry;
-        ModifyMenuA(entryPopup, IDM_SPREAD, MF_BYCOMMAND | MF_STRING | MF_ENABLED, IDM_SPREAD,
-                    "&Spread to Here");
+        owned.spreadPending = 1;
+        owned.spreadStart = selectedEntry;
+        PublishStateChange();
     } else {
-        spreadPending = 0;
+        owned.spreadPending = 0;
         SpreadEntries(spreadStart, selectedEntry);
-        ModifyMenuA(entryPopup, IDM_SPREAD, MF_BYCOMMAND | MF_STRING | MF_ENABLED, IDM_SPREAD,
-                    "&Spread Start");
+        PublishStateChange();
     }
 }
 

@@ -6,15 +6,16 @@
 
 constexpr DWORD kNoCopiedColor = 0xFFFFFFFFu;
 
-extern PaletteSnapshot DefaultPalette;
-extern DWORD copiedColor;
-extern int pasteEnabled;
-extern int spreadPending;
-extern int spreadStart;
-extern COLORREF customColors[16];
+extern const PaletteSnapshot& DefaultPalette;
+extern const DWORD& copiedColor;
+// Copy Color has enabled the Paste Color item.
+extern const int& pasteEnabled;
+// Spread Start was chosen: the Spread item reads "&Spread to Here".
+extern const int& spreadPending;
+extern const int& spreadStart;
 
-// Window creation: DefaultPalette from the built-in SwatchImage, nothing
-// copied to paste, no spread begun.
+// Window creation: DefaultPalette from the built-in SwatchImage (any earlier
+// copy released), nothing copied to paste, no spread begun.
 void KeepDefaultPalette();
 void ResetEntryEdits();
 

@@ -3,31 +3,33 @@
 #include "bitmap/bitmap_image.h"
 #include "palette/swatch_grid.h"
 #include "pictures/picture_records.h"
+#include "shell/hooks.h"
 #include "shell/services.h"
-
-int skipNextInvalidate = 0;
 
 namespace {
 
-SceneRecolor recolorScene = nullptr;
+struct PropagationState {
+    int skipNextInvalidate = 0;
+} owned;
+
 int deferring = 0;        // DeferredPropagation scopes alive
 bool deferredChange = false;
 
 }  // namespace
 
-void SetSceneRecolor(SceneRecolor recolor) { recolorScene = recolor; }
+const int& skipNextInvalidate = owned.skipNextInvalidate;
 
-void SkipNextInvalidate() { skipNextInvalidate = 1; }
+void SkipNextInvalidate() { owned.skipNextInvalidate = 1; }
+
+void ResetPropagation() { owned.skipNextInvalidate = 0; }
 
 void ApplyPalette(const DWORD* source) {
     if (source != SwatchImage->colorTable) {
         SetColorTable(SwatchImage, source);
     }
-    // The scene and its peons take the colours through the routine the scene
-    // handed down; the palette knows nothing of how they are drawn.
-    if (recolorScene != nullptr) {
-        recolorScene(source);
-    }
+    // The scene and its peons take the colours through the hook the
+    // application filled; the palette knows nothing of how they are drawn.
+    RecolorSceneHook(source);
 
     // The frame around the selected swatch shows that entry's current colour.
     if (selectedEntry >= 0) {
@@ -35,7 +37,7 @@ void ApplyPalette(const DWORD* source) {
     }
 
     if (skipNextInvalidate) {
-        skipNextInvalidate = 0;
+        owned.skipNextInvalidate = 0;
     } else {
         InvalidateWindow();
     }

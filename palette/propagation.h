@@ -6,15 +6,11 @@
 
 // Set by SkipNextInvalidate, cleared by the next ApplyPalette, which then
 // leaves the repaint to its caller.
-extern int skipNextInvalidate;
-
-// How the scene takes a new palette: restore the bare scene, copy the colours
-// into SceneImage and PeonSheet, take a new backup, redraw the peons. The
-// scene lies above the palette, so it hands this down at window creation.
-using SceneRecolor = void (*)(const DWORD* palette);
-void SetSceneRecolor(SceneRecolor recolor);
+extern const int& skipNextInvalidate;
 
 void SkipNextInvalidate();
+// A new window: the next palette change repaints.
+void ResetPropagation();
 void ApplyPalette(const DWORD* source);
 void ApplyWorkingPalette();
 

@@ -3,21 +3,24 @@
 #include <cstdio>
 
 #include "pictures/picture_records.h"
-#include "shell/commands.h"
-#include "shell/menus.h"
+#include "shell/hooks.h"
 #include "shell/services.h"
-#include "shell/window_geometry.h"
-
-int selectedEntry = -1;
 
 namespace {
+
+struct Selection {
+    int selectedEntry = -1;
+    int labelledEntry = -1;
+} owned;
 
 constexpr int kGridOrigin = 10;
 constexpr DWORD kGridExtent = 512;
 constexpr int kCellSize = 32;
-constexpr UINT kEntryItemPosition = 5;
 
 }  // namespace
+
+const int& selectedEntry = owned.selectedEntry;
+const int& labelledEntry = owned.labelledEntry;
 
 int EntryAtCursor() {
     POINT point;
@@ -44,15 +47,15 @@ std::string EntryLabel(int index) {
     return text;
 }
 
-void MarkEntrySelected(int index) { selectedEntry = index; }
+void MarkEntrySelected(int index) { owned.selectedEntry = index; }
 
 void SelectEntry(int index) {
     CommandInProgressGuard selecting;
-    selectedEntry = index;
-    std::string text = EntryLabel(index);
+    owned.selectedEntry = index;
+    owned.labelledEntry = index;
     if (index != -1) ComputeFrameShades(index);
-    ModifyMenuA(menuBar, kEntryItemPosition, MF_BYPOSITION | MF_STRING, IDM_ENTRY, text.c_str());
-    RefreshMenuBar(mainWindow);
+    // The Entry item is relabelled, and the menu bar redrawn, right here.
+    PublishStateChange();
     InvalidateWindow();
 }
 

@@ -1,12 +1,14 @@
-// The 16 by 16 swatch grid, the selected entry, the Entry label of the menu
-// bar, and the frame around the selected swatch.
+// The 16 by 16 swatch grid, the selected entry and the one the menu bar's
+// Entry item names, and the frame around the selected swatch.
 #pragma once
 
 #include <string>
 
 #include "platform/win32.h"
 
-extern int selectedEntry;
+extern const int& selectedEntry;
+// The entry the menu bar's Entry item names: the last one SelectEntry chose.
+extern const int& labelledEntry;
 
 int EntryAtCursor();
 void CellPosition(int index, POINT* point);

@@ -1,53 +1,54 @@
 #include "palette/undo_history.h"
 
-#include <string>
-
 #include "palette/propagation.h"
 #include "pictures/picture_records.h"
-#include "shell/commands.h"
-#include "shell/menus.h"
-
-UndoHistory undoHistory;
-int undoSuppressed = 0;
-// Nothing can be redone before the first change notification either.
-int redoUnavailable = 1;
-int paletteModified = 0;
 
 namespace {
 
-constexpr ULONG_PTR kNeverRelease = ~ULONG_PTR{0};
-constexpr ULONG_PTR kFirstReleaseRoutine = 65536;
+struct HistoryState {
+    UndoHistory undoHistory;
+    int undoSuppressed = 0;
+    // Nothing can be redone before the first change notification either.
+    int redoUnavailable = 1;
+    int paletteModified = 0;
+} owned;
+
+UndoHistory& history = owned.undoHistory;
+
+}  // namespace
+
+const UndoHistory& undoHistory = owned.undoHistory;
+const int& undoSuppressed = owned.undoSuppressed;
+const int& redoUnavailable = owned.redoUnavailable;
+const int& paletteModified = owned.paletteModified;
+
+namespace {
 
 // A list holding fewer than two entries could not keep the displayed palette
 // next to the one before it, and dropping the oldest would unlink nothing.
 constexpr DWORD kSmallestCapacity = 2;
 
 void HistoryNotify() {
-    if (undoHistory.onChange != nullptr) {
-        undoHistory.onChange(HistoryUndoCount(), HistoryRedoCount());
+    if (history.onChange != nullptr) {
+        history.onChange(HistoryUndoCount(), HistoryRedoCount());
     }
 }
 
+// The one free policy this program uses, 0: the system heap.
 void HistoryReleasePayload(void* payload) {
-    const ULONG_PTR policy = undoHistory.freePolicy;
-    if (payload == nullptr || policy == kNeverRelease) {
-        return;
-    }
-    if (policy == 0) {
+    if (payload != nullptr) {
         GlobalFree(payload);
-    } else if (policy >= kFirstReleaseRoutine) {
-        reinterpret_cast<void (*)(void*)>(policy)(payload);
     }
 }
 
 void HistoryReleaseNode(HistoryNode* node) {
     HistoryReleasePayload(node->payload);
     GlobalFree(node);
-    --undoHistory.count;
-    if (undoHistory.count == 0) {
-        undoHistory.oldest = nullptr;
-        undoHistory.newest = nullptr;
-        undoHistory.cursor = nullptr;
+    --history.count;
+    if (history.count == 0) {
+        history.oldest = nullptr;
+        history.newest = nullptr;
+        history.cursor = nullptr;
     }
 }
 
@@ -58,20 +59,41 @@ void HistoryDiscardFrom(HistoryNode* node) {
         HistoryReleaseNode(node);
         node = newer;
     }
-    undoHistory.position = 0;
+    history.position = 0;
 }
 
 void HistoryDropOldest() {
-    HistoryNode* second = undoHistory.oldest->next;
+    HistoryNode* second = history.oldest->next;
     second->previous = nullptr;
-    HistoryReleaseNode(undoHistory.oldest);
-    undoHistory.oldest = second;
+    HistoryReleaseNode(history.oldest);
+    history.oldest = second;
 }
 
-// False when no node could be allocated; the payload is released then.
-bool HistoryAppend(void* payload) {
-    const DWORD oldCount = undoHistory.count;
-    const DWORD oldPosition = undoHistory.position;
+}  // namespace
+
+void MarkPaletteSaved() { owned.paletteModified = 0; }
+void MarkPaletteModified() { owned.paletteModified = 1; }
+void RestorePaletteModified(int before) { owned.paletteModified = before; }
+void SetRedoUnavailable(int unavailable) { owned.redoUnavailable = unavailable; }
+
+UndoSuppression::UndoSuppression() { owned.undoSuppressed = 1; }
+UndoSuppression::~UndoSuppression() { owned.undoSuppressed = 0; }
+
+DWORD HistoryUndoCount() { return history.count - history.position; }
+
+DWORD HistoryRedoCount() { return history.position > 0 ? history.position - 1 : 0; }
+
+void HistoryInit(ULONG_PTR freePolicy, DWORD capacity, HistoryChange onChange) {
+    history = UndoHistory{};
+    history.freePolicy = freePolicy;
+    history.capacity = capacity < kSmallestCapacity ? kSmallestCapacity : capacity;
+    history.onChange = onChange;
+    HistoryNotify();
+}
+
+bool HistoryPush(void* payload) {
+    const DWORD oldCount = history.count;
+    const DWORD oldPosition = history.position;
 
     // Allocated first: without memory the history stays exactly as it was,
     // redo entries included.
@@ -81,15 +103,15 @@ bool HistoryAppend(void* payload) {
         return false;
     }
 
-    HistoryNode* cursor = undoHistory.cursor;
-    if (cursor != undoHistory.newest) {
+    HistoryNode* cursor = history.cursor;
+    if (cursor != history.newest) {
         HistoryDiscardFrom(cursor->next);
         cursor->next = nullptr;
-        undoHistory.newest = cursor;
+        history.newest = cursor;
     }
 
-    ++undoHistory.count;
-    if (undoHistory.count > undoHistory.capacity) {
+    ++history.count;
+    if (history.count > history.capacity) {
         HistoryDropOldest();
     }
 
@@ -97,42 +119,21 @@ bool HistoryAppend(void* payload) {
         cursor->next = node;
         node->previous = cursor;
     } else {
-        undoHistory.oldest = node;
+        history.oldest = node;
     }
     node->payload = payload;
-    undoHistory.newest = node;
-    undoHistory.cursor = node;
+    history.newest = node;
+    history.cursor = node;
 
     // A full history at position 0 changes neither count: no call then.
-    if (undoHistory.count != oldCount || undoHistory.position != oldPosition) {
+    if (history.count != oldCount || history.position != oldPosition) {
         HistoryNotify();
     }
     return true;
 }
 
-}  // namespace
-
-void MarkPaletteSaved() { paletteModified = 0; }
-
-UndoSuppression::UndoSuppression() { undoSuppressed = 1; }
-UndoSuppression::~UndoSuppression() { undoSuppressed = 0; }
-
-DWORD HistoryUndoCount() { return undoHistory.count - undoHistory.position; }
-
-DWORD HistoryRedoCount() { return undoHistory.position > 0 ? undoHistory.position - 1 : 0; }
-
-void HistoryInit(ULONG_PTR freePolicy, DWORD capacity, HistoryChange onChange) {
-    undoHistory = UndoHistory{};
-    undoHistory.freePolicy = freePolicy;
-    undoHistory.capacity = capacity < kSmallestCapacity ? kSmallestCapacity : capacity;
-    undoHistory.onChange = onChange;
-    HistoryNotify();
-}
-
-void HistoryPush(void* payload) { HistoryAppend(payload); }
-
 void* HistoryUndo(void* current) {
-    if (undoHistory.count == 0) {
+    if (history.count == 0) {
         HistoryReleasePayload(current);
         return nullptr;
     }
@@ -140,24 +141,24 @@ void* HistoryUndo(void* current) {
         // Every entry is undone: the oldest holds the displayed palette.
         HistoryReleasePayload(current);
         HistoryNotify();
-        return undoHistory.cursor->payload;
+        return history.cursor->payload;
     }
 
-    if (undoHistory.cursor == undoHistory.newest) {
+    if (history.cursor == history.newest) {
         // Store the displayed palette so that it can be redone.
-        if (!HistoryAppend(current)) {
+        if (!HistoryPush(current)) {
             return nullptr;
         }
-        undoHistory.cursor = undoHistory.cursor->previous;
-        undoHistory.position = 1;
+        history.cursor = history.cursor->previous;
+        history.position = 1;
     } else {
         HistoryReleasePayload(current);
     }
 
-    void* result = undoHistory.cursor->payload;
-    ++undoHistory.position;
-    if (undoHistory.cursor->previous != nullptr) {
-        undoHistory.cursor = undoHistory.cursor->previous;
+    void* result = history.cursor->payload;
+    ++history.position;
+    if (history.cursor->previous != nullptr) {
+        history.cursor = history.cursor->previous;
     }
     HistoryNotify();
     return result;
@@ -167,27 +168,27 @@ void* HistoryRedo() {
     if (HistoryRedoCount() == 0) {
         return nullptr;
     }
-    HistoryNode* node = undoHistory.cursor;
+    HistoryNode* node = history.cursor;
     // With every entry undone the cursor already stands on the displayed one.
-    if (undoHistory.position != undoHistory.count) {
-        node = undoHistory.cursor->next;
-        undoHistory.cursor = node;
+    if (history.position != history.count) {
+        node = history.cursor->next;
+        history.cursor = node;
     }
-    --undoHistory.position;
+    --history.position;
     void* result = node->next->payload;
     HistoryNotify();
     return result;
 }
 
 void HistoryClear() {
-    if (undoHistory.oldest != nullptr) {
-        HistoryDiscardFrom(undoHistory.oldest);
+    if (history.oldest != nullptr) {
+        HistoryDiscardFrom(history.oldest);
     }
-    undoHistory.newest = nullptr;
-    undoHistory.oldest = nullptr;
-    undoHistory.cursor = nullptr;
-    undoHistory.count = 0;
-    undoHistory.position = 0;
+    history.newest = nullptr;
+    history.oldest = nullptr;
+    history.cursor = nullptr;
+    history.count = 0;
+    history.position = 0;
     HistoryNotify();
 }
 
@@ -197,24 +198,10 @@ bool RecordUndo() {
     }
     // Set even when no step can be kept: the change goes ahead, and a close
     // must still ask about it.
-    paletteModified = 1;
+    MarkPaletteModified();
     PaletteSnapshot before = CopyColorTable(SwatchImage);
     // An entry without a palette would make its Undo step do nothing.
-    return before != nullptr && HistoryAppend(before);
-}
-
-void UpdateUndoMenu(DWORD undoCount, DWORD redoCount) {
-    const std::string undoText = "&Undo (" + std::to_string(undoCount) + ")";
-    const std::string redoText = "&Redo (" + std::to_string(redoCount) + ")";
-    ModifyMenuA(oopsMenu, IDM_UNDO, MF_BYCOMMAND | MF_STRING | (undoCount == 0 ? MF_GRAYED : MF_ENABLED),
-                IDM_UNDO, undoText.c_str());
-    ModifyMenuA(oopsMenu, IDM_REDO, MF_BYCOMMAND | MF_STRING | (redoCount == 0 ? MF_GRAYED : MF_ENABLED),
-                IDM_REDO, redoText.c_str());
-    redoUnavailable = redoCount == 0 ? 1 : 0;
-    const bool nothingStored = undoCount == 0 && redoCount == 0;
-    ModifyMenuA(oopsMenu, IDM_CLEAR_HISTORY,
-                MF_BYCOMMAND | MF_STRING | (nothingStored ? MF_GRAYED : MF_ENABLED), IDM_CLEAR_HISTORY,
-                "&Clear");
+    return before != nullptr && HistoryPush(before);
 }
 
 void UndoPaletteChange() {
@@ -229,7 +216,7 @@ void UndoPaletteChange() {
     }
     SetColorTable(SwatchImage, restored);
     ApplyWorkingPalette();
-    paletteModified = 1;
+    MarkPaletteModified();
 }
 
 void RedoPaletteChange() {
@@ -242,5 +229,5 @@ void RedoPaletteChange() {
     }
     SetColorTable(SwatchImage, restored);
     ApplyWorkingPalette();
-    paletteModified = 1;
+    MarkPaletteModified();
 }

@@ -2,14 +2,29 @@
 
 #include "pictures/builtin_pictures.h"
 
-BitmapImage* SwatchImage;
-BitmapImage* SelectionFrame;
-BitmapImage* HelpImage;
-BitmapImage* HelpBackdrop;
-BitmapImage* HumanSample;
-BitmapImage* SceneImage;
-BitmapImage* PickMarker;
-BitmapImage* PeonSheet;
+namespace {
+
+struct PictureRecords {
+    BitmapImage* SwatchImage;
+    BitmapImage* SelectionFrame;
+    BitmapImage* HelpImage;
+    BitmapImage* HelpBackdrop;
+    BitmapImage* HumanSample;
+    BitmapImage* SceneImage;
+    BitmapImage* PickMarker;
+    BitmapImage* PeonSheet;
+} owned;
+
+}  // namespace
+
+BitmapImage* const& SwatchImage = owned.SwatchImage;
+BitmapImage* const& SelectionFrame = owned.SelectionFrame;
+BitmapImage* const& HelpImage = owned.HelpImage;
+BitmapImage* const& HelpBackdrop = owned.HelpBackdrop;
+BitmapImage* const& HumanSample = owned.HumanSample;
+BitmapImage* const& SceneImage = owned.SceneImage;
+BitmapImage* const& PickMarker = owned.PickMarker;
+BitmapImage* const& PeonSheet = owned.PeonSheet;
 
 namespace {
 
@@ -18,12 +33,12 @@ BitmapImage* ParseBuiltin(BuiltinPictureId id) { return ParseBitmap(builtinPictu
 }  // namespace
 
 void CreatePictureRecords() {
-    SwatchImage = ParseBuiltin(kSwatchImage);
-    SelectionFrame = ParseBuiltin(kSelectionFrame);
-    HelpImage = ParseBuiltin(kHelpImage);
-    HelpBackdrop = ParseBuiltin(kHelpBackdrop);
-    HumanSample = ParseBuiltin(kHumanSample);
-    SceneImage = ParseBuiltin(kDefaultScene);
-    PickMarker = ParseBuiltin(kPickMarker);
-    PeonSheet = ParseBuiltin(kPeonSheet);
+    owned.SwatchImage = ParseBuiltin(kSwatchImage);
+    owned.SelectionFrame = ParseBuiltin(kSelectionFrame);
+    owned.HelpImage = ParseBuiltin(kHelpImage);
+    owned.HelpBackdrop = ParseBuiltin(kHelpBackdrop);
+    owned.HumanSample = ParseBuiltin(kHumanSample);
+    owned.SceneImage = ParseBuiltin(kDefaultScene);
+    owned.PickMarker = ParseBuiltin(kPickMarker);
+    owned.PeonSheet = ParseBuiltin(kPeonSheet);
 }

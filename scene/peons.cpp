@@ -8,17 +8,33 @@
 #include "pictures/picture_records.h"
 #include "scene/view.h"
 #include "shell/commands.h"
-#include "shell/menus.h"
+#include "shell/hooks.h"
 
-BYTE* SceneBackup;
-BYTE* DefaultSceneSnapshot;
-BYTE* PeonVariants[8];
-BYTE peonFrames[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-int peonsRotating;
-int peonsFrozen;
-UINT lastPeonMode = IDM_STAND;
-int peonsShown = 1;
-DWORD randomState;
+namespace {
+
+struct PeonState {
+    BYTE* SceneBackup;
+    BYTE* DefaultSceneSnapshot;
+    BYTE* PeonVariants[8];
+    BYTE peonFrames[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    int peonsRotating;
+    int peonsFrozen;
+    UINT lastPeonMode = IDM_STAND;
+    UINT checkedPeonMode = IDM_STAND;
+    int peonsShown = 1;
+    DWORD randomState;
+} owned;
+
+}  // namespace
+
+BYTE* const& SceneBackup = owned.SceneBackup;
+BYTE* const& DefaultSceneSnapshot = owned.DefaultSceneSnapshot;
+BYTE* const (&PeonVariants)[8] = owned.PeonVariants;
+const BYTE (&peonFrames)[8] = owned.peonFrames;
+const int& peonsFrozen = owned.peonsFrozen;
+const UINT& lastPeonMode = owned.lastPeonMode;
+const UINT& checkedPeonMode = owned.checkedPeonMode;
+const int& peonsShown = owned.peonsShown;
 
 namespace {
 
@@ -42,16 +58,6 @@ constexpr int kBackFrame = 7;
 constexpr POINT kPeonPlaces[8] = {{128, 440}, {128, 376}, {128, 312}, {128, 248},
                                   {128, 184}, {64, 312},  {64, 248},  {64, 184}};
 
-struct PeonMode {
-    UINT command;
-    const char* label;
-};
-constexpr PeonMode kPeonModes[] = {{IDM_STAND, "&Stand"},
-                                   {IDM_FREEZE, "&Freeze"},
-                                   {IDM_ROTATE, "&Rotate"},
-                                   {IDM_FRONT, "Fr&ont"},
-                                   {IDM_BACK, "&Back"}};
-
 DWORD RotateLeft(DWORD value, DWORD bits) {
     bits &= 31;
     return bits == 0 ? value : (value << bits) | (value >> (32 - bits));
@@ -61,15 +67,15 @@ DWORD RotateLeft(DWORD value, DWORD bits) {
 
 void TakeSceneCopies() {
     // Both scene copies are taken before any peon is drawn.
-    PeonVariants[0] = SnapshotImage(PeonSheet);
-    SceneBackup = SnapshotImage(SceneImage);
-    DefaultSceneSnapshot = SnapshotImage(SceneImage);
+    owned.PeonVariants[0] = SnapshotImage(PeonSheet);
+    owned.SceneBackup = SnapshotImage(SceneImage);
+    owned.DefaultSceneSnapshot = SnapshotImage(SceneImage);
 }
 
 void ReplaceSceneBackup(BYTE* snapshot) {
     peonsDrawn = false;
-    GlobalFree(SceneBackup);
-    SceneBackup = snapshot;
+    GlobalFree(owned.SceneBackup);
+    owned.SceneBackup = snapshot;
 }
 
 namespace {
@@ -116,15 +122,20 @@ void RecolorScene(const DWORD* palette) {
 }
 
 void ResetPeons() {
-    lastPeonMode = IDM_STAND;
-    peonsShown = 1;
+    peonsDrawn = false;
+    for (int peon = 0; peon < 8; ++peon) owned.peonFrames[peon] = static_cast<BYTE>(peon);
+    owned.peonsRotating = 0;
+    owned.peonsFrozen = 0;
+    owned.lastPeonMode = IDM_STAND;
+    owned.checkedPeonMode = IDM_STAND;
+    owned.peonsShown = 1;
+    PublishStateChange();
 }
 
 void ShowPeons(int shown) {
     peonsDrawn = false;
-    peonsShown = shown;
-    // The Peons submenu is usable only while the peons are on the scene.
-    ModifyMenuA(viewMenu, 0, MF_BYPOSITION | MF_POPUP | (shown ? 0 : MF_GRAYED), SubmenuItem(peonsMenu), "&Peons");
+    owned.peonsShown = shown;
+    PublishStateChange();
 }
 
 void BuildPeonVariants() {
@@ -144,7 +155,7 @@ void BuildPeonVariants() {
             }
         }
         MapIndices(PeonSheet, table);
-        PeonVariants[group] = SnapshotImage(PeonSheet);
+        owned.PeonVariants[group] = SnapshotImage(PeonSheet);
     }
 }
 
@@ -198,7 +209,7 @@ void RenderPeons() {
 
 void StepPeon(int peon) {
     DWORD r = Random32();
-    if (peonsRotating) r = 0;
+    if (owned.peonsRotating) r = 0;
     if ((r & 0x3F) == 0) {
         TurnPeon(peon);
         // Only the turned peon's pixels change: only they are redrawn and
@@ -214,11 +225,11 @@ void StepPeon(int peon) {
 
 void TurnPeon(int peon) {
     DWORD r = Random32();
-    if (peonsRotating) r = 0;
+    if (owned.peonsRotating) r = 0;
     if ((r & 3) != 0) {
-        peonFrames[peon] = static_cast<BYTE>((peonFrames[peon] + 1) & 7);
+        owned.peonFrames[peon] = static_cast<BYTE>((peonFrames[peon] + 1) & 7);
     } else {
-        peonFrames[peon] = static_cast<BYTE>((peonFrames[peon] + 7) & 7);
+        owned.peonFrames[peon] = static_cast<BYTE>((peonFrames[peon] + 7) & 7);
     }
 }
 
@@ -226,8 +237,8 @@ DWORD RandomStep() {
     DWORD t = GetTickCount();
     DWORD a = t ^ (t >> (t & 7));
     DWORD b = RotateLeft(t, a & 7);
-    randomState = (a + randomState) ^ b;
-    return randomState;
+    owned.randomState = (a + owned.randomState) ^ b;
+    return owned.randomState;
 }
 
 DWORD Random32() {
@@ -238,19 +249,18 @@ DWORD Random32() {
 }
 
 void SetPeonMode(UINT command) {
-    if (command != IDM_FREEZE) lastPeonMode = command;
-    for (const PeonMode& mode : kPeonModes) {
-        UINT check = mode.command == command ? MF_CHECKED : MF_UNCHECKED;
-        ModifyMenuA(peonsMenu, mode.command, MF_BYCOMMAND | MF_STRING | check, mode.command, mode.label);
-    }
+    if (command != IDM_FREEZE) owned.lastPeonMode = command;
+    // The check mark moves to this mode's item.
+    owned.checkedPeonMode = command;
+    PublishStateChange();
 }
 
 void PeonModeCommand(UINT command) {
-    peonsRotating = command == IDM_ROTATE ? 1 : 0;
-    peonsFrozen = command == IDM_STAND || command == IDM_ROTATE ? 0 : 1;
+    owned.peonsRotating = command == IDM_ROTATE ? 1 : 0;
+    owned.peonsFrozen = command == IDM_STAND || command == IDM_ROTATE ? 0 : 1;
     if (command == IDM_FRONT || command == IDM_BACK) {
         BYTE frame = command == IDM_FRONT ? kFrontFrame : kBackFrame;
-        for (BYTE& f : peonFrames) f = frame;
+        for (BYTE& f : owned.peonFrames) f = frame;
     }
     SetPeonMode(command);
     RenderPeons();

@@ -4,26 +4,28 @@
 
 #include "bitmap/bitmap_image.h"
 
-extern BYTE* SceneBackup;
-extern BYTE* DefaultSceneSnapshot;
-extern BYTE* PeonVariants[8];
-extern BYTE peonFrames[8];
-extern int peonsRotating;
-extern int peonsFrozen;
-extern UINT lastPeonMode;
-extern int peonsShown;
-extern DWORD randomState;
+extern BYTE* const& SceneBackup;
+extern BYTE* const& DefaultSceneSnapshot;
+extern BYTE* const (&PeonVariants)[8];
+extern const BYTE (&peonFrames)[8];
+extern const int& peonsFrozen;
+// The last mode that is not Freeze, for Ctrl+P to bring back.
+extern const UINT& lastPeonMode;
+// The mode the Peons submenu checks: the last one SetPeonMode was given.
+extern const UINT& checkedPeonMode;
+// The peons are drawn on the scene, and the Peons submenu is usable.
+extern const int& peonsShown;
 
 // Window creation: the first peon variant, SceneBackup and
 // DefaultSceneSnapshot, taken from the pictures as built in.
 void TakeSceneCopies();
 // Releases the old backup and keeps `snapshot` (which may be null) instead.
 void ReplaceSceneBackup(BYTE* snapshot);
-// The scene half of every palette change (handed to SetSceneRecolor).
+// The scene half of every palette change (the shell's recolorScene hook).
 void RecolorScene(const DWORD* palette);
-// The peon mode and visibility of a new window.
+// The peon mode, frames and visibility of a new window.
 void ResetPeons();
-// Sets peonsShown and enables or grays the Peons submenu to match.
+// Sets peonsShown; the Peons submenu follows it.
 void ShowPeons(int shown);
 
 void BuildPeonVariants();

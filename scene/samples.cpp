@@ -11,9 +11,11 @@
 #include "scene/view.h"
 #include "shell/services.h"
 
-BitmapImage* rememberedSample;
-
 namespace {
+
+struct SampleState {
+    BitmapImage* rememberedSample;
+} owned;
 
 // The preview picture's size: at most this much of a sample is shown.
 constexpr LONG kSceneWidth = 256;
@@ -23,7 +25,9 @@ constexpr char kNotEightBit[] = "Not an 8 bit .BMP file";
 
 }  // namespace
 
-void ForgetSample() { rememberedSample = nullptr; }
+BitmapImage* const& rememberedSample = owned.rememberedSample;
+
+void ForgetSample() { owned.rememberedSample = nullptr; }
 
 void ShowSample(BitmapImage* picture) {
     bool fromFile = false;
@@ -68,7 +72,7 @@ void ShowSample(BitmapImage* picture) {
 
     if (fromFile) {
         FreeBitmap(rememberedSample);
-        rememberedSample = picture;
+        owned.rememberedSample = picture;
     }
 
     // Later restores of the scene bring back the sample, not the peons.

@@ -3,7 +3,7 @@
 
 #include "bitmap/bitmap_image.h"
 
-extern BitmapImage* rememberedSample;
+extern BitmapImage* const& rememberedSample;
 
 // A new window remembers no sample.
 void ForgetSample();

@@ -5,18 +5,36 @@
 #include "palette/swatch_grid.h"
 #include "pictures/picture_records.h"
 #include "shell/services.h"
-#include "shell/window_geometry.h"
 
-RECT viewRect = {532, 10, 788, 522};
-LONG pictureWidth = 256;
-LONG pictureHeight = 512;
-DWORD visibleWidth = 256;
-DWORD visibleHeight = 512;
-LONG panX;
-LONG panY;
-DWORD zoomShift;
-POINT markerPosition;
-DWORD markerCountdown;
+namespace {
+
+struct ViewState {
+    RECT viewRect = {532, 10, 788, 522};
+    LONG pictureWidth = 256;
+    LONG pictureHeight = 512;
+    DWORD visibleWidth = 256;
+    DWORD visibleHeight = 512;
+    LONG panX;
+    LONG panY;
+    DWORD zoomShift;
+    POINT markerPosition;
+    DWORD markerCountdown;
+} owned;
+
+// Read and written only here: short names for the fields.
+LONG& pictureWidth = owned.pictureWidth;
+LONG& pictureHeight = owned.pictureHeight;
+DWORD& visibleWidth = owned.visibleWidth;
+DWORD& visibleHeight = owned.visibleHeight;
+
+}  // namespace
+
+const RECT& viewRect = owned.viewRect;
+const LONG& panX = owned.panX;
+const LONG& panY = owned.panY;
+const DWORD& zoomShift = owned.zoomShift;
+const POINT& markerPosition = owned.markerPosition;
+const DWORD& markerCountdown = owned.markerCountdown;
 
 namespace {
 
@@ -52,8 +70,8 @@ void InvalidateScenePixels(LONG column, LONG row, LONG width, LONG height) {
 }
 
 void UpdateViewRect() {
-    viewRect.right = viewRect.left + SceneImage->width;
-    viewRect.bottom = viewRect.top + SceneImage->height;
+    owned.viewRect.right = viewRect.left + SceneImage->width;
+    owned.viewRect.bottom = viewRect.top + SceneImage->height;
 }
 
 // Brings the visible size and the pan offsets into line with the picture and
@@ -63,8 +81,8 @@ void ClampView() {
     pictureHeight = SceneImage->height;
     visibleWidth = static_cast<DWORD>(pictureWidth) >> zoomShift;
     visibleHeight = static_cast<DWORD>(pictureHeight) >> zoomShift;
-    panX = Clamp(panX, 0, pictureWidth - static_cast<LONG>(visibleWidth));
-    panY = Clamp(panY, 0, pictureHeight - static_cast<LONG>(visibleHeight));
+    owned.panX = Clamp(panX, 0, pictureWidth - static_cast<LONG>(visibleWidth));
+    owned.panY = Clamp(panY, 0, pictureHeight - static_cast<LONG>(visibleHeight));
 }
 
 void DrawView(HDC dc) {
@@ -77,20 +95,27 @@ void ZoomView(short wheelDistance) {
     // One message is one step, whatever distance it reports. The pan offsets
     // stay; the next DrawView clamps them.
     if (wheelDistance < 0) {
-        if (zoomShift != 0) --zoomShift;
+        if (zoomShift != 0) --owned.zoomShift;
     } else if (zoomShift != kMaxZoomShift) {
-        ++zoomShift;
+        ++owned.zoomShift;
     }
 }
 
-void ResetZoom() { zoomShift = 0; }
+void ResetZoom() { owned.zoomShift = 0; }
+
+void ResetView() {
+    owned.zoomShift = 0;
+    owned.panX = 0;
+    owned.panY = 0;
+    owned.markerCountdown = 0;
+}
 
 void PanView(LONG dx, LONG dy) {
     // The picture follows the hand: one screen pixel of travel moves the
     // visible rectangle by one picture pixel.
     if (zoomShift == 0) return;
-    panY += dy;
-    panX -= dx;
+    owned.panY += dy;
+    owned.panX -= dx;
     InvalidateView();
 }
 
@@ -105,9 +130,9 @@ int PickEntryAtCursor(POINT point) {
 }
 
 void StartPickMarker() {
-    CellPosition(selectedEntry, &markerPosition);
-    markerPosition.y += kMarkerDrop;
-    markerCountdown = kMarkerMilliseconds;
+    CellPosition(selectedEntry, &owned.markerPosition);
+    owned.markerPosition.y += kMarkerDrop;
+    owned.markerCountdown = kMarkerMilliseconds;
 }
 
 void DrawPickMarker(HDC dc) {
@@ -115,11 +140,11 @@ void DrawPickMarker(HDC dc) {
     DrawBitmap(dc, markerPosition.x, markerPosition.y, kMarkerWidth, kMarkerHeight, PickMarker, 0, 0, 0, 0);
 }
 
-void HidePickMarker() { markerCountdown = 0; }
+void HidePickMarker() { owned.markerCountdown = 0; }
 
 void TickPickMarker() {
     if (markerCountdown == 0) return;
-    if (markerCountdown < kTickMilliseconds) markerCountdown = kTickMilliseconds;
-    markerCountdown -= kTickMilliseconds;
+    if (markerCountdown < kTickMilliseconds) owned.markerCountdown = kTickMilliseconds;
+    owned.markerCountdown -= kTickMilliseconds;
     if (markerCountdown == 0) InvalidateWindow();
 }

@@ -4,16 +4,12 @@
 
 #include "platform/win32.h"
 
-extern RECT viewRect;
-extern LONG pictureWidth;
-extern LONG pictureHeight;
-extern DWORD visibleWidth;
-extern DWORD visibleHeight;
-extern LONG panX;
-extern LONG panY;
-extern DWORD zoomShift;
-extern POINT markerPosition;
-extern DWORD markerCountdown;
+extern const RECT& viewRect;
+extern const LONG& panX;
+extern const LONG& panY;
+extern const DWORD& zoomShift;
+extern const POINT& markerPosition;
+extern const DWORD& markerCountdown;
 
 void ClampView();
 void DrawView(HDC dc);
@@ -26,6 +22,8 @@ void DrawPickMarker(HDC dc);
 void ZoomView(short wheelDistance);
 // Back to the whole picture, as a new background is shown.
 void ResetZoom();
+// A new window: the whole picture, panned to its corner, no pick marker.
+void ResetView();
 void PanView(LONG dx, LONG dy);  // the cursor's movement since the last drag step
 void UpdateViewRect();
 // The view rectangle, without erasing.

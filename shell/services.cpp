@@ -1,11 +1,21 @@
 #include "shell/services.h"
 
-#include "shell/window_geometry.h"
+namespace {
 
-int commandInProgress;
+struct Services {
+    HWND mainWindow;
+    int commandInProgress;
+} owned;
 
-CommandInProgressGuard::CommandInProgressGuard() { commandInProgress = 1; }
-CommandInProgressGuard::~CommandInProgressGuard() { commandInProgress = 0; }
+}  // namespace
+
+const HWND& mainWindow = owned.mainWindow;
+const int& commandInProgress = owned.commandInProgress;
+
+void SetMainWindow(HWND window) { owned.mainWindow = window; }
+
+CommandInProgressGuard::CommandInProgressGuard() { owned.commandInProgress = 1; }
+CommandInProgressGuard::~CommandInProgressGuard() { owned.commandInProgress = 0; }
 
 void InvalidateWindow() { InvalidateRect(mainWindow, nullptr, FALSE); }
 

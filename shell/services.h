@@ -1,12 +1,18 @@
-// The services every part of the editor uses: repaint requests, the error
-// box, and the flag that holds the peon animation while a command runs.
+// The services every part of the editor uses: the main window, repaint
+// requests, the error box, and the flag that holds the peon animation while a
+// command runs.
 #pragma once
 
 #include "platform/win32.h"
 
+// The window made by start-up; null until CreateWindowExA has returned, so
+// nothing done during the window's creation reaches it.
+extern const HWND& mainWindow;
+void SetMainWindow(HWND window);
+
 // Holds the peon animation while a command issued by a shortcut, or the
 // selection work, is running. Written only through CommandInProgressGuard.
-extern int commandInProgress;
+extern const int& commandInProgress;
 
 // Sets commandInProgress for its lifetime and clears it at the end, as the
 // command's own last step would.

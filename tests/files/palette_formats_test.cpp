@@ -9,6 +9,7 @@
 #include "files/file_dialog.h"
 #include "files/palette_files.h"
 #include "formats/ppl_triples.h"
+#include "platform/headless/headless.h"
 
 namespace {
 
@@ -101,44 +102,49 @@ TEST(PcxConversion, RedGreenBlueBecomeTableOrder) {
     EXPECT_EQ(TriplesToTable(pcx)[0], 0x000A141Eu);  // red 10, green 20, blue 30, reserved 0
 }
 
-// Keeps the shared dialog record as the other tests expect to find it.
+// The save dialog adds the default extension to a name typed without one;
+// a name ending in "." keeps it and reports no extension, so the editor adds
+// its own.
 class DefaultExtension : public testing::Test {
 protected:
-    void SetUp() override { std::memcpy(saved_, fileNameBuffer, sizeof saved_); savedExtension_ = fileDialog.nFileExtension; }
-    void TearDown() override { std::memcpy(fileNameBuffer, saved_, sizeof saved_); fileDialog.nFileExtension = savedExtension_; }
-
-    static void SetName(const std::string& name, WORD extensionOffset) {
-        std::memset(fileNameBuffer, 0, sizeof fileNameBuffer);
-        std::memcpy(fileNameBuffer, name.c_str(), name.size() + 1);
-        fileDialog.nFileExtension = extensionOffset;
+    void SetUp() override { headless::Reset(); }
+    void TearDown() override {
+        EXPECT_TRUE(headless::PendingAnswers().empty());
+        headless::ClearAnswers();
     }
 
-private:
-    char saved_[sizeof fileNameBuffer];
-    WORD savedExtension_ = 0;
+    static BOOL Choose(const std::string& typed, const char* extension) {
+        headless::Answer answer;
+        answer.kind = headless::DialogKind::Save;
+        answer.path = typed;
+        headless::QueueAnswer(answer);
+        return ChooseSaveFile(kBitmapFilter, extension);
+    }
 };
 
 TEST_F(DefaultExtension, IsAddedOnlyWhenTheDialogReportedNone) {
-    SetName("/tmp/pal", 0);
-    EXPECT_TRUE(AppendDefaultExtension("ppl"));
-    EXPECT_STREQ(fileNameBuffer, "/tmp/pal.ppl");
+    EXPECT_TRUE(Choose("/tmp/pal.", "ppl"));
+    EXPECT_STREQ(fileNameBuffer, "/tmp/pal..ppl");
 
-    SetName("/tmp/pal.txt", 9);
-    EXPECT_TRUE(AppendDefaultExtension("ppl"));
+    EXPECT_TRUE(Choose("/tmp/pal.txt", "ppl"));
     EXPECT_STREQ(fileNameBuffer, "/tmp/pal.txt");
 }
 
 TEST_F(DefaultExtension, NeverRunsPastTheNameBuffer) {
     // 1019 characters leave exactly room for ".bmp" and the terminator.
-    SetName(std::string(1019, 'a'), 0);
-    EXPECT_TRUE(AppendDefaultExtension("bmp"));
+    const std::string fits = std::string(1018, 'a') + ".";
+    EXPECT_TRUE(Choose(fits, "bmp"));
     EXPECT_EQ(std::strlen(fileNameBuffer), 1023u);
     EXPECT_STREQ(fileNameBuffer + 1019, ".bmp");
 
-    const std::string tooLong(1020, 'a');
-    SetName(tooLong, 0);
-    EXPECT_FALSE(AppendDefaultExtension("bmp"));
+    const std::string tooLong = std::string(1019, 'a') + ".";
+    headless::Answer ok;
+    ok.kind = headless::DialogKind::Message;
+    headless::QueueAnswer(ok);
+    EXPECT_FALSE(Choose(tooLong, "bmp"));
     EXPECT_EQ(std::string(fileNameBuffer), tooLong);
+    ASSERT_TRUE(headless::LastMessage().has_value());
+    EXPECT_EQ(headless::LastMessage()->text, "The file name is too long");
 }
 
 TEST(FileDialog, FilterListsArePairsEndedByAnEmptyString) {

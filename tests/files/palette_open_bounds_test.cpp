@@ -80,7 +80,7 @@ TEST_F(PaletteOpenBounds, ReadsOnlyThePaletteOfAHugeFile) {
         if (!WriteSparse(path, kHuge, c.paletteOffset, c.triples)) {
             GTEST_SKIP() << "the temporary folder cannot hold a sparse file of 5 GiB";
         }
-        paletteModified = 1;
+        MarkPaletteModified();
         OpenPaletteFile(path.c_str());
         EXPECT_FALSE(headless::LastMessage().has_value()) << headless::LastMessage()->text;
         EXPECT_EQ(GetColor(SwatchImage, 0), c.entry0);

@@ -31,7 +31,9 @@ TEST_F(SampleBounds, APictureWithoutRowsIsRefused) {
         std::vector<BYTE> bytes = bmp_test::MakeBmp(4, 4, 8);
         bmp_test::Put32(bytes, bmp_test::kHeightAt, static_cast<DWORD>(height));
         bmp_test::TestPicture picture(bytes);
-        zoomShift = 2;
+        ResetView();
+        ZoomView(+1);
+        ZoomView(+1);
         const std::vector<BYTE> before = SceneBytes();
 
         headless::Answer ok;

@@ -67,7 +67,7 @@ TEST_F(SavePaletteFailure, AFailedWriteKeepsTheOldFileAndThePaletteModified) {
     ASSERT_FALSE(folder.Path().empty());
     const std::string path = folder.File("pal.ppl");
     std::ofstream(path, std::ios::binary) << "the previous palette";
-    paletteModified = 1;
+    MarkPaletteModified();
 
     QueueSave(path);
     QueueOk();

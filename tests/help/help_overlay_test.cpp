@@ -27,10 +27,10 @@ class HelpOverlay : public palette_test::EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        helpMode = 0;
+        ResetHelpMode();
     }
     void TearDown() override {
-        helpMode = 0;
+        ResetHelpMode();
         core::SetDesktopSize(1920, 1080);
         EditorTest::TearDown();
     }
@@ -113,21 +113,12 @@ TEST(HelpPaint, BackdropThenPictureThenMarker) {
     bmp_test::TestPicture help(Plain(8, 6, 4, kHelp));  // rows of 4 bytes: no padding to fill
     bmp_test::TestPicture marker(Plain(50, 42, 8, kMarker));
 
-    BitmapImage* const saved[] = {HelpBackdrop, HelpImage, PickMarker};
-    HelpBackdrop = backdrop.get();
-    HelpImage = help.get();
-    PickMarker = marker.get();
-    const HelpArea savedArea = helpArea;
-    const HelpImageRect savedRect = helpImageRect;
-    helpArea = {250, 150};
-    helpImageRect = {120, 30, 60, 40};
-
     core::Framebuffer framebuffer;
     framebuffer.width = 300;
     framebuffer.height = 200;
     framebuffer.pixels.assign(300 * 200, kUntouched);
     HDC dc = core::CreateFramebufferDC(&framebuffer);
-    PaintHelp(dc);
+    PaintHelpPage(dc, backdrop.get(), help.get(), marker.get(), HelpArea{250, 150}, HelpImageRect{120, 30, 60, 40});
     core::DeleteFramebufferDC(dc);
     const auto at = [&](int x, int y) { return framebuffer.pixels[y * 300 + x]; };
 
@@ -145,12 +136,6 @@ TEST(HelpPaint, BackdropThenPictureThenMarker) {
     EXPECT_EQ(at(110, 93), kBackdrop);
     EXPECT_EQ(at(109, 94), kBackdrop);
     EXPECT_EQ(at(9, 10), kBackdrop);
-
-    HelpBackdrop = saved[0];
-    HelpImage = saved[1];
-    PickMarker = saved[2];
-    helpArea = savedArea;
-    helpImageRect = savedRect;
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "app/menus.h"
+#include "app/window_creation.h"
+#include "app/window_geometry.h"
 #include "palette/entry_edits.h"
 #include "palette/propagation.h"
 #include "palette/swatch_grid.h"
@@ -17,8 +20,8 @@
 #include "platform/core/core.h"
 #include "platform/headless/headless.h"
 #include "scene/peons.h"
-#include "shell/menus.h"
-#include "shell/window_geometry.h"
+#include "scene/view.h"
+#include "shell/services.h"
 
 namespace palette_test {
 
@@ -87,29 +90,23 @@ protected:
         if (SwatchImage == nullptr) {
             CreatePictureRecords();
         }
-        if (DefaultPalette == nullptr) {
-            KeepDefaultPalette();
-        }
+        KeepDefaultPalette();
         if (PeonVariants[0] == nullptr) {
             TakeSceneCopies();
             BuildPeonVariants();
         }
-        PaletteSnapshot builtIn = CopyColorTable(SwatchImage);
-        std::memcpy(DefaultPalette, builtIn, kPaletteBytes);
-        GlobalFree(builtIn);
         ReplaceSceneBackup(SnapshotImage(SceneImage));
-        SetSceneRecolor(RecolorScene);
-        peonsShown = 1;
-        RenderPeons();
+        FillShellHooks();
 
-        HistoryInit(0, 65536, UpdateUndoMenu);
-        undoSuppressed = 0;
+        // Each owner's reset, as at window creation.
         MarkPaletteSaved();
-        selectedEntry = -1;
-        skipNextInvalidate = 0;
-        copiedColor = kNoCopiedColor;
-        pasteEnabled = 0;
-        spreadPending = 0;
+        HistoryInit(0, 65536, UpdateUndoMenu);
+        ResetEntryEdits();
+        ResetPropagation();
+        SelectEntry(-1);
+        ResetPeons();
+        ResetView();
+        RenderPeons();
         Validate();
     }
 

@@ -32,7 +32,7 @@ TEST_F(EntryEditTest, SpreadWritesAMaskedRampAndRecordsOneStep) {
     for (const SpreadCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        selectedEntry = 200;
+        MarkEntrySelected(200);
         SetColor(SwatchImage, c.first, c.firstColor);
         SetColor(SwatchImage, c.second, c.secondColor);
         ApplyWorkingPalette();
@@ -82,7 +82,7 @@ TEST_F(EntryEditTest, SetEntryColorMasksToSixBitsAndSkipsUnchangedValues) {
 
 TEST_F(EntryEditTest, ColorChooserStartsFromTheEntryAndStoresTheMaskedAnswer) {
     SetColor(SwatchImage, 9, Rgb(10, 20, 30));
-    selectedEntry = 9;
+    MarkEntrySelected(9);
 
     headless::Answer cancel;
     cancel.kind = headless::DialogKind::Color;
@@ -109,13 +109,13 @@ TEST_F(EntryEditTest, ColorChooserStartsFromTheEntryAndStoresTheMaskedAnswer) {
 
 TEST_F(EntryEditTest, CopyThenPastePastesTheColourAsCopied) {
     // Paste with nothing copied does nothing.
-    selectedEntry = 4;
+    MarkEntrySelected(4);
     PasteEntryColor();
     EXPECT_EQ(HistoryUndoCount(), 0u);
     EXPECT_EQ(FindItem(entryPopup, IDM_PASTE_COLOR)->flags & MF_GRAYED, MF_GRAYED);
 
     SetColor(SwatchImage, 3, Rgb(101, 102, 103));
-    selectedEntry = 3;
+    MarkEntrySelected(3);
     CopyEntryColor();
     EXPECT_EQ(copiedColor, Rgb(101, 102, 103));
     const core::MenuItem* paste = FindItem(entryPopup, IDM_PASTE_COLOR);
@@ -124,7 +124,7 @@ TEST_F(EntryEditTest, CopyThenPastePastesTheColourAsCopied) {
     EXPECT_EQ(pasteEnabled, 1);
 
     SetEntryColor(3, Rgb(0, 0, 0));
-    selectedEntry = 4;
+    MarkEntrySelected(4);
     Validate();
     PasteEntryColor();
     EXPECT_EQ(GetColor(SwatchImage, 4), Rgb(100, 100, 100));
@@ -136,9 +136,9 @@ TEST_F(EntryEditTest, CopyThenPastePastesTheColourAsCopied) {
 // read as "nothing copied".
 TEST_F(EntryEditTest, CopiedWhiteWithReservedBitsStillPastes) {
     SetColor(SwatchImage, 3, 0xFFFFFFFFu);
-    selectedEntry = 3;
+    MarkEntrySelected(3);
     CopyEntryColor();
-    selectedEntry = 4;
+    MarkEntrySelected(4);
     PasteEntryColor();
     EXPECT_EQ(GetColor(SwatchImage, 4), Rgb(252, 252, 252));
 }
@@ -146,13 +146,13 @@ TEST_F(EntryEditTest, CopiedWhiteWithReservedBitsStillPastes) {
 TEST_F(EntryEditTest, SpreadCommandRunsInTwoStagesAndRelabelsItsItem) {
     SetColor(SwatchImage, 50, Rgb(0, 0, 0));
     SetColor(SwatchImage, 53, Rgb(0, 0, 252));
-    selectedEntry = 53;
+    MarkEntrySelected(53);
     SpreadCommand();
     EXPECT_EQ(spreadPending, 1);
     EXPECT_EQ(FindItem(entryPopup, IDM_SPREAD)->text, "&Spread to Here");
     EXPECT_EQ(HistoryUndoCount(), 0u);
 
-    selectedEntry = 50;
+    MarkEntrySelected(50);
     SpreadCommand();
     EXPECT_EQ(spreadPending, 0);
     EXPECT_EQ(FindItem(entryPopup, IDM_SPREAD)->text, "&Spread Start");
@@ -164,14 +164,22 @@ TEST_F(EntryEditTest, SpreadCommandRunsInTwoStagesAndRelabelsItsItem) {
 }
 
 TEST_F(EntryEditTest, EntryCommandsDoNothingWithoutASelection) {
-    copiedColor = Rgb(4, 4, 4);
+    // Nothing copied yet: Copy without a selection copies nothing.
+    CopyEntryColor();
+    EXPECT_EQ(copiedColor, kNoCopiedColor);
+    EXPECT_EQ(pasteEnabled, 0);
+
+    // A colour copied from entry 7, then the selection gone.
+    SetColor(SwatchImage, 7, Rgb(4, 4, 4));
+    MarkEntrySelected(7);
+    CopyEntryColor();
+    MarkEntrySelected(-1);
     const std::vector<DWORD> before = WorkingPalette();
     CopyEntryColor();
     PasteEntryColor();
     SpreadCommand();
     EditEntryColor(selectedEntry);  // no dialog may open: none is answered
     EXPECT_EQ(copiedColor, Rgb(4, 4, 4));
-    EXPECT_EQ(pasteEnabled, 0);
     EXPECT_EQ(spreadPending, 0);
     EXPECT_EQ(WorkingPalette(), before);
     EXPECT_EQ(HistoryUndoCount(), 0u);

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands.h"
 #include "scene/samples.h"
+#include "shell/commands.h"
+#include "tests/bitmap/bmp_fixture.h"
 #include "tests/palette/editor_fixture.h"
 #include "tests/support/bmp_writer.h"
 
@@ -77,19 +78,16 @@ struct Model {
     Model() {
         std::memcpy(swatch.data(), Pristine(kSwatchImage).data() + Layout(Pristine(kSwatchImage)).table, 1024);
         variants[0] = sheet;
+        // Each team's four replacements one after the other, as the rules
+        // state them; the editor composes them into one pass (MapIndices).
         for (int group = 1; group < 8; ++group) {
-            sheet = variants[0];
-            const Layout layout(sheet);
+            bmp_test::TestPicture picture(variants[0]);
             for (int k = 0; k < 4; ++k) {
-                for (std::size_t at = layout.pixels; at < sheet.size(); ++at) {
-                    // Only the picture's 38 columns of each row, never its padding.
-                    if ((at - layout.pixels) % layout.stride < 38 && sheet[at] == TeamColourTable[k]) {
-                        sheet[at] = TeamColourTable[group * 4 + k];
-                    }
-                }
+                ReplaceIndex(picture.get(), TeamColourTable[k], TeamColourTable[group * 4 + k]);
             }
-            variants[group] = sheet;
+            variants[group] = picture.bytes();
         }
+        sheet = variants[7];
     }
 
     void RenderPeons() {
@@ -180,15 +178,12 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         PeonModeCommand(IDM_FREEZE);
-        for (int peon = 0; peon < 8; ++peon) peonFrames[peon] = static_cast<BYTE>(peon);
-        RenderPeons();
         SyncFrames();
         model.RenderPeons();
     }
 
     void TearDown() override {
-        PeonModeCommand(IDM_STAND);
-        for (int peon = 0; peon < 8; ++peon) peonFrames[peon] = static_cast<BYTE>(peon);
+        ResetPeons();
         EditorTest::TearDown();
     }
 

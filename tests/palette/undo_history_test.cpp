@@ -1,47 +1,62 @@
-// The history on its own: fake payloads released through a counting routine,
-// and a callback that records every notification.
+// The history on its own: small payloads from the system heap, as the
+// program's own free policy 0 releases them, and a callback that records
+// every notification.
 #include "palette/undo_history.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
+#include "platform/core/core.h"
+
 namespace {
 
-// Payloads are the addresses of these tokens; releasing one counts it.
-int tokens[64];
-std::map<const void*, int> releases;
+// Tokens are numbered blocks, all made before a test, so no two share an
+// address while the test runs. A token handed to the history and no longer
+// held by it has been released: the history owns its payloads, so a block it
+// dropped without releasing would leak, and one it released twice would be a
+// double free (both caught in the asan build).
+constexpr int kTokens = 32;
+void* tokens[kTokens];
+std::set<int> given;
 std::vector<std::pair<DWORD, DWORD>> notifications;
 
-void CountRelease(void* payload) { ++releases[payload]; }
 void RecordCounts(DWORD undo, DWORD redo) { notifications.emplace_back(undo, redo); }
 
-void* Token(int i) { return &tokens[i]; }
+void* Token(int i) {
+    given.insert(i);
+    return tokens[i];
+}
+
+bool Held(const void* payload) {
+    for (const HistoryNode* node = undoHistory.oldest; node != nullptr; node = node->next) {
+        if (node->payload == payload) return true;
+    }
+    return false;
+}
 
 using Counts = std::pair<DWORD, DWORD>;
 
 class UndoHistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        releases.clear();
+        for (void*& token : tokens) token = GlobalAlloc(GMEM_FIXED, 1);
+        given.clear();
         notifications.clear();
     }
     void TearDown() override {
         HistoryClear();
-        // Every payload is released at most once.
-        for (const auto& [payload, times] : releases) {
-            EXPECT_EQ(times, 1) << "payload released " << times << " times";
+        HistoryInit(0, 2, nullptr);
+        for (int i = 0; i < kTokens; ++i) {
+            if (given.count(i) == 0) GlobalFree(tokens[i]);
         }
-        HistoryInit(~ULONG_PTR{0}, 2, nullptr);
     }
-    void Init(DWORD capacity) {
-        HistoryInit(reinterpret_cast<ULONG_PTR>(&CountRelease), capacity, &RecordCounts);
-    }
+    void Init(DWORD capacity) { HistoryInit(0, capacity, &RecordCounts); }
     static std::pair<DWORD, DWORD> Current() { return {HistoryUndoCount(), HistoryRedoCount()}; }
     static std::pair<DWORD, DWORD> LastNotified() { return notifications.back(); }
-    static bool Released(int i) { return releases.count(Token(i)) != 0; }
+    static bool Released(int i) { return given.count(i) != 0 && !Held(tokens[i]); }
 };
 
 // Tokens 1..3 are the palettes before three changes, 10.. the displayed
@@ -131,10 +146,10 @@ TEST_F(UndoHistoryTest, FullHistoryDropsTheOldest) {
     for (DWORD capacity : {4u, 65536u}) {
         SCOPED_TRACE(capacity);
         HistoryClear();
-        releases.clear();
         Init(capacity);
-        // Fake payloads beyond the token array: addresses no one dereferences.
-        auto payload = [](DWORD i) { return reinterpret_cast<void*>(0x100000 + 16 * ULONG_PTR{i}); };
+        std::vector<void*> payloads(capacity + 1);
+        for (void*& payload : payloads) payload = GlobalAlloc(GMEM_FIXED, 1);
+        auto payload = [&](DWORD i) { return payloads[i]; };
         for (DWORD i = 0; i < capacity; ++i) {
             HistoryPush(payload(i));
         }
@@ -144,14 +159,16 @@ TEST_F(UndoHistoryTest, FullHistoryDropsTheOldest) {
         HistoryPush(payload(capacity));
         EXPECT_EQ(Current(), Counts(capacity, 0));
         EXPECT_EQ(notifications.size(), calls);  // full at position 0: no call
-        EXPECT_EQ(releases.count(payload(0)), 1u);
+        EXPECT_FALSE(Held(payload(0)));
+        EXPECT_TRUE(Held(payload(1)));
 
         // Storing the displayed palette drops one more.
-        EXPECT_EQ(HistoryUndo(Token(10)), payload(capacity));
-        EXPECT_EQ(releases.count(payload(1)), 1u);
+        const int displayed = capacity == 4 ? 10 : 11;
+        EXPECT_EQ(HistoryUndo(Token(displayed)), payload(capacity));
+        EXPECT_FALSE(Held(payload(1)));
         EXPECT_EQ(Current(), Counts(capacity - 2, 1));
         EXPECT_EQ(LastNotified(), Counts(capacity - 2, 1));
-        EXPECT_EQ(HistoryRedo(), Token(10));
+        EXPECT_EQ(HistoryRedo(), Token(displayed));
     }
 }
 
@@ -178,15 +195,20 @@ TEST_F(UndoHistoryTest, EmptyHistoryAndClear) {
     EXPECT_EQ(HistoryUndo(Token(12)), Token(3));
 }
 
-TEST_F(UndoHistoryTest, FreePolicyDecidesHowPayloadsGo) {
-    // 1..65535 and all bits set release nothing (0, the system heap, is the
-    // program's own and runs in every test that goes through RecordUndo).
-    for (ULONG_PTR policy : {ULONG_PTR{1}, ULONG_PTR{65535}, ~ULONG_PTR{0}}) {
-        HistoryInit(policy, 4, nullptr);
-        HistoryPush(Token(1));
-        HistoryClear();
-        EXPECT_FALSE(Released(1));
-    }
+// Without memory for a node the payload is released and the history stays
+// exactly as it was, redo entries included.
+TEST_F(UndoHistoryTest, APushWithoutMemoryKeepsTheHistory) {
+    Init(65536);
+    HistoryPush(Token(1));
+    HistoryPush(Token(2));
+    EXPECT_EQ(HistoryUndo(Token(10)), Token(2));
+    const size_t calls = notifications.size();
+    core::FailAllocation(1);
+    EXPECT_FALSE(HistoryPush(Token(3)));
+    EXPECT_TRUE(Released(3));
+    EXPECT_EQ(Current(), Counts(1, 1));
+    EXPECT_EQ(notifications.size(), calls);
+    EXPECT_EQ(HistoryRedo(), Token(10));
 }
 
 }  // namespace

@@ -19,10 +19,8 @@ using palette_test::SameRect;
 class ViewInvalidation : public EditorTest {
 protected:
     void TearDown() override {
-        zoomShift = 0;
-        panX = panY = 0;
-        PeonModeCommand(IDM_STAND);
-        for (int peon = 0; peon < 8; ++peon) peonFrames[peon] = static_cast<BYTE>(peon);
+        ResetView();
+        ResetPeons();
         EditorTest::TearDown();
     }
 
@@ -66,9 +64,10 @@ TEST_F(ViewInvalidation, TheRectangleAskedForIsExactlyWhereTheScenePixelsShow) {
 
     for (const SceneRectCase& c : kSceneRects) {
         SCOPED_TRACE(c.name);
-        zoomShift = c.zoom;
-        panX = c.panX;
-        panY = c.panY;
+        ResetView();
+        for (DWORD step = 0; step < c.zoom; ++step) ZoomView(+1);
+        // A drag to the left and down moves the visible part right and up.
+        PanView(-c.panX, c.panY);
         const std::vector<DWORD> before = DrawnView();
         for (LONG row = c.row; row < c.row + c.height; ++row) {
             for (LONG column = c.column; column < c.column + c.width; ++column) {

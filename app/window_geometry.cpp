@@ -1,9 +1,13 @@
-#include "shell/window_geometry.h"
+#include "app/window_geometry.h"
 
-HWND mainWindow;
+#include "shell/services.h"
+
+namespace {
+
+// Written by RememberWindowOrigin, read by ApplyFixedWindowSize.
 POINT windowOrigin;
 
-void SetMainWindow(HWND window) { mainWindow = window; }
+}  // namespace
 
 void KeepWindowSize() {
     // Any size change outside help mode is undone at once; the corner stays.
