@@ -2,7 +2,6 @@
 // OKLab, ties going to the lower index.
 #pragma once
 
-#include <array>
 #include <bitset>
 #include <cstdint>
 #include <span>
@@ -17,26 +16,47 @@ using EntryMask = std::bitset<256>;
 // allowed the answer is 0.
 std::uint8_t NearestEntryExhaustive(const OkLab& colour, std::span<const OkLab, 256> palette, const EntryMask& allowed);
 
-// The same answer, fast: the allowed entries sorted by lightness, searched
-// outward from the colour's own lightness and stopped where the difference in
-// lightness alone exceeds the best distance found; and each sRGB colour's
-// answer kept, since pictures repeat few colours many times.
+// The same answer, fast. sRGB is cut into cells of 8 by 8 by 8 colours; the
+// first time a cell is asked about, it is given the entries that can be
+// nearest to any of its colours (those whose least distance from the cell's
+// OKLab bounds is within the least of all entries' greatest distances),
+// sorted by that least distance, so a search stops at the first candidate
+// that cannot come as near as the best found; the candidate nearest the
+// cell's middle is measured first, to make that bound tight at once. A cell
+// with one candidate answers without measuring. An entry of the same colour
+// as a lower one never wins and is left out. The answers of recent colours
+// are also kept, since pictures (and the colours a dither asks for) repeat
+// colours many times.
 class NearestColour {
 public:
     // `palette` holds 0x00RRGGBB values.
     NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed);
 
     std::uint8_t Find(std::uint32_t rgb);
-    std::uint8_t FindLab(const OkLab& colour);
 
 private:
+    static constexpr int kCellBits = 5;  // per channel
     static constexpr int kCacheBits = 16;
 
-    // Structure of arrays, sorted by L then by index.
+    struct Candidate {
+        std::uint32_t nearest;   // the least squared distance from the cell
+        std::uint32_t position;  // in the arrays of entries below
+    };
+    std::size_t CellOf(std::uint32_t rgb) const;
+    void WorkOutCell(std::size_t cell);
+    std::uint8_t Search(std::uint32_t rgb);
+
+    // The allowed entries of distinct colours in index order, structure of arrays.
     std::vector<std::int32_t> L_, a_, b_;
     std::vector<std::uint8_t> index_;
-    std::size_t lastPosition_ = 0;  // where the last answer sits: the next pixel is usually near it
-    // Cache slot: the colour with bit 24 set (0 marks an empty slot), and its answer.
+    // Each cell's candidates: candidates_[cellStart_[cell] ..] for cellCount_[cell]; -1: not worked out yet.
+    std::vector<std::int32_t> cellStart_;
+    std::vector<std::uint16_t> cellCount_;
+    std::vector<std::uint8_t> cellGuess_;  // which of them lies nearest the cell's middle
+    std::vector<Candidate> candidates_;
+    std::vector<std::uint32_t> nearest_;  // scratch of WorkOutCell
+    // Recent answers, a slot for each hash of the colour: the colour with bit
+    // 24 set (0 marks an empty slot), and its answer.
     std::vector<std::uint32_t> cacheKeys_;
     std::vector<std::uint8_t> cacheAnswers_;
 };

@@ -28,6 +28,14 @@ struct OkLabPrecise {
 OkLabPrecise OkLabPreciseFromRgb(std::uint32_t rgb);
 OkLab OkLabFromRgb(std::uint32_t rgb);
 
+// Fixed-point bounds of every colour of an sRGB box (each channel from its
+// value in `low` to its value in `high`, 0x00RRGGBB): OkLabFromRgb of any
+// colour in the box lies within them.
+struct OkLabBox {
+    OkLab low, high;
+};
+OkLabBox OkLabBoundsOf(std::uint32_t low, std::uint32_t high);
+
 // The squared Euclidean distance of two fixed-point colours. Both lie in the
 // sRGB gamut, where no component differs by more than kOkLabScale, so the sum
 // of three squares fits.

@@ -63,3 +63,31 @@ TEST(OkLab, FixedDistanceAgreesWithPreciseOneAndFitsAtTheExtremes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every colour of a box converts to within the box's bounds; the nearest-entry
+// search relies on it to rule entries out.
+TEST(OkLab, BoundsOfAnSrgbBoxHoldEveryColourInIt) {
+    const std::uint32_t boxes[][2] = {{0x000000, 0x070707}, {0xF8F8F8, 0xFFFFFF}, {0x18E000, 0x1FE707},
+                                      {0x800038, 0x87073F}, {0x000000, 0xFFFFFF}, {0x3A9F12, 0x3A9F12}};
+    for (const auto& box : boxes) {
+        const OkLabBox bounds = OkLabBoundsOf(box[0], box[1]);
+        const auto step = [](std::uint32_t lo, std::uint32_t hi) { return hi - lo > 16 ? (hi - lo) / 15 : 1; };
+        for (std::uint32_t r = (box[0] >> 16) & 0xFF; r <= ((box[1] >> 16) & 0xFF); r += step(box[0] >> 16 & 0xFF, box[1] >> 16 & 0xFF))
+            for (std::uint32_t g = (box[0] >> 8) & 0xFF; g <= ((box[1] >> 8) & 0xFF); ++g)
+                for (std::uint32_t b = box[0] & 0xFF; b <= (box[1] & 0xFF); b += step(box[0] & 0xFF, box[1] & 0xFF)) {
+                    const OkLab c = OkLabFromRgb(r << 16 | g << 8 | b);
+                    ASSERT_TRUE(c.L >= bounds.low.L && c.L <= bounds.high.L && c.a >= bounds.low.a &&
+                                c.a <= bounds.high.a && c.b >= bounds.low.b && c.b <= bounds.high.b)
+                        << std::hex << (r << 16 | g << 8 | b);
+                }
+        // Tight enough to be of use: away from black, where lightness is steepest,
+        // a cell of 8 levels spans little of the space.
+        if (box[0] != 0 && box[1] - box[0] == 0x070707) {
+            EXPECT_LT(bounds.high.L - bounds.low.L, kOkLabScale / 10);
+        }
+    }
+}
+
+}  // namespace
