@@ -100,7 +100,7 @@ MappedPixels MapColours(const RgbaPixels& picture, PixelRect rect, std::span<con
     out.transparent.assign(count, 0);
     if (count == 0) return out;
 
-    NearestColour nearest(palette, AllowedEntries(options));
+    NearestColour nearest(palette, AllowedEntries(options), count);
     const PixelRules rules(options);
     switch (options.dithering) {
     case Dithering::kNone:

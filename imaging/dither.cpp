@@ -49,24 +49,3 @@ void FloydSteinbergErrors::NextRow() {
     std::fill(next_.begin(), next_.end(), 0);
     ++row_;
 }
-
-std::uint32_t FloydSteinbergErrors::Target(int x, std::uint32_t rgb) const {
-    const std::int32_t* e = &current_[std::size_t(x + 1) * 3];
-    // Sixteenths to levels, rounding halves up (>> floors, also below zero).
-    return Pack(Channel(rgb, 16) + ((e[0] + 8) >> 4), Channel(rgb, 8) + ((e[1] + 8) >> 4),
-                Channel(rgb, 0) + ((e[2] + 8) >> 4));
-}
-
-void FloydSteinbergErrors::Spread(int x, std::uint32_t target, std::uint32_t chosen) {
-    const int ahead = LeftToRight() ? 1 : -1;
-    const std::size_t here = std::size_t(x + 1) * 3;
-    const std::size_t forward = std::size_t(x + 1 + ahead) * 3, backward = std::size_t(x + 1 - ahead) * 3;
-    for (int c = 0; c < 3; ++c) {
-        const int shift = 16 - 8 * c;
-        const std::int32_t error = Channel(target, shift) - Channel(chosen, shift);
-        current_[forward + std::size_t(c)] += 7 * error;
-        next_[backward + std::size_t(c)] += 3 * error;
-        next_[here + std::size_t(c)] += 5 * error;
-        next_[forward + std::size_t(c)] += 1 * error;
-    }
-}

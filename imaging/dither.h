@@ -31,9 +31,32 @@ public:
 
     // The colour to look up for column x of the current row: the pixel plus
     // the error it has received, each channel kept within 0 .. 255.
-    std::uint32_t Target(int x, std::uint32_t rgb) const;
+    // (Here, inline, as both run for every pixel.)
+    std::uint32_t Target(int x, std::uint32_t rgb) const {
+        const std::int32_t* e = &current_[std::size_t(x + 1) * 3];
+        std::uint32_t target = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int shift = 16 - 8 * c;
+            // Sixteenths to levels, rounding halves up (>> floors, also below zero).
+            const int v = int((rgb >> shift) & 0xFF) + ((e[c] + 8) >> 4);
+            target |= std::uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)) << shift;
+        }
+        return target;
+    }
     // Spreads target minus chosen, channel by channel, to the neighbours.
-    void Spread(int x, std::uint32_t target, std::uint32_t chosen);
+    void Spread(int x, std::uint32_t target, std::uint32_t chosen) {
+        const int ahead = LeftToRight() ? 3 : -3;
+        std::int32_t* here = &current_[std::size_t(x + 1) * 3];
+        std::int32_t* below = &next_[std::size_t(x + 1) * 3];
+        for (int c = 0; c < 3; ++c) {
+            const int shift = 16 - 8 * c;
+            const std::int32_t error = std::int32_t((target >> shift) & 0xFF) - std::int32_t((chosen >> shift) & 0xFF);
+            here[ahead + c] += 7 * error;
+            below[-ahead + c] += 3 * error;
+            below[c] += 5 * error;
+            below[ahead + c] += error;
+        }
+    }
 
 private:
     int width_;

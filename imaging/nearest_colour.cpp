@@ -1,6 +1,7 @@
 #include "nearest_colour.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -31,12 +32,18 @@ std::uint8_t NearestEntryExhaustive(const OkLab& colour, std::span<const OkLab, 
     return best == UINT64_MAX ? 0 : std::uint8_t(best & 0xFF);
 }
 
-NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed)
+// Up to 2^18 slots (1.25 MB): a dithered true-colour picture asks for so many
+// colours that a larger memory pays; a small picture would spend more on
+// clearing it than it saves.
+NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed, std::size_t lookups)
     : cellStart_(std::size_t(1) << (3 * kCellBits), -1),
       cellCount_(std::size_t(1) << (3 * kCellBits), 0),
       cellGuess_(std::size_t(1) << (3 * kCellBits), 0),
-      cacheKeys_(std::size_t(1) << kCacheBits, 0),
-      cacheAnswers_(std::size_t(1) << kCacheBits, 0) {
+      cacheBits_(std::clamp(int(std::bit_width(lookups)) - 3, 12, 18)),
+      cache_(std::size_t(1) << cacheBits_, 0xFFFFFFu) {
+    // White marks the empty slots, except its own slot, which black marks;
+    // black's slot is 0, and white's is not.
+    cache_[SlotOf(0xFFFFFF)] = 0;
     for (int i = 0; i < 256; ++i) {
         if (!allowed[std::size_t(i)]) continue;
         const OkLab lab = OkLabFromRgb(palette[std::size_t(i)]);
@@ -91,17 +98,6 @@ void NearestColour::WorkOutCell(std::size_t cell) {
             if (key < best) best = key, cellGuess_[cell] = std::uint8_t(k);
         }
     }
-}
-
-std::uint8_t NearestColour::Find(std::uint32_t rgb) {
-    rgb &= 0xFFFFFFu;
-    const std::uint32_t tagged = rgb | 0x1000000u;
-    const std::size_t slot = std::uint32_t(rgb * 0x9E3779B1u) >> (32 - kCacheBits);
-    if (cacheKeys_[slot] == tagged) return cacheAnswers_[slot];
-    const std::uint8_t answer = Search(rgb);
-    cacheKeys_[slot] = tagged;
-    cacheAnswers_[slot] = answer;
-    return answer;
 }
 
 std::uint8_t NearestColour::Search(std::uint32_t rgb) {

@@ -29,19 +29,27 @@ std::uint8_t NearestEntryExhaustive(const OkLab& colour, std::span<const OkLab, 
 // colours many times.
 class NearestColour {
 public:
-    // `palette` holds 0x00RRGGBB values.
-    NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed);
+    // `palette` holds 0x00RRGGBB values; `lookups`, about how many colours
+    // will be asked for, sizes the memory of recent answers.
+    NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed, std::size_t lookups = 0);
 
-    std::uint8_t Find(std::uint32_t rgb);
+    std::uint8_t Find(std::uint32_t rgb) {
+        rgb &= 0xFFFFFFu;
+        std::uint32_t& slot = cache_[SlotOf(rgb)];
+        if ((slot & 0xFFFFFFu) == rgb) return std::uint8_t(slot >> 24);
+        const std::uint8_t answer = Search(rgb);
+        slot = rgb | std::uint32_t(answer) << 24;
+        return answer;
+    }
 
 private:
     static constexpr int kCellBits = 5;  // per channel
-    static constexpr int kCacheBits = 16;
 
     struct Candidate {
         std::uint32_t nearest;   // the least squared distance from the cell
         std::uint32_t position;  // in the arrays of entries below
     };
+    std::size_t SlotOf(std::uint32_t rgb) const { return std::uint32_t(rgb * 0x9E3779B1u) >> (32 - cacheBits_); }
     std::size_t CellOf(std::uint32_t rgb) const;
     void WorkOutCell(std::size_t cell);
     std::uint8_t Search(std::uint32_t rgb);
@@ -55,8 +63,9 @@ private:
     std::vector<std::uint8_t> cellGuess_;  // which of them lies nearest the cell's middle
     std::vector<Candidate> candidates_;
     std::vector<std::uint32_t> nearest_;  // scratch of WorkOutCell
-    // Recent answers, a slot for each hash of the colour: the colour with bit
-    // 24 set (0 marks an empty slot), and its answer.
-    std::vector<std::uint32_t> cacheKeys_;
-    std::vector<std::uint8_t> cacheAnswers_;
+    // Recent answers, a slot for each hash of the colour: the colour in bits
+    // 0 to 23, its answer in 24 to 31; one load for each look-up. An empty
+    // slot holds a colour that does not hash to it.
+    int cacheBits_;
+    std::vector<std::uint32_t> cache_;
 };
