@@ -46,16 +46,18 @@ windows:
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 
-# Medians of 5 runs of every benchmark, then the desktop program's start-up
-# and idle CPU under Xvfb (the test group brings Xvfb and xdotool; Qt brings
-# the X11 headers of the start-up probe); each limited cost is printed as a
-# ratio.
+# Medians of 5 runs of every benchmark, then the remapping comparison with
+# ImageMagick, libimagequant and Pillow (one run, its own table), then the
+# desktop program's start-up and idle CPU under Xvfb (the test group brings
+# Xvfb and xdotool; Qt brings the X11 headers of the start-up probe); each
+# limited cost is printed as a ratio.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench:
 	$(INSTALL_DEPS) build test bench
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target k2pal-bench k2pal k2pal-first-frame k2pal-minimal-qt
+	cmake --build --preset release -j $(JOBS) --target k2pal-bench k2pal-remap-bench k2pal k2pal-first-frame k2pal-minimal-qt
 	build/release/bench/k2pal-bench $(BENCH_ARGS)
+	build/release/bench/k2pal-remap-bench
 	bench/idle-cpu build/release
 
 # The Debian package of the editor: build/package/k2pal_VERSION_ARCH.deb.

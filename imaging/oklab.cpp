@@ -1,0 +1,119 @@
+#include "oklab.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// sRGB's transfer curve undone for each of the 256 channel values, and the
+// cube root of 1 <= m <= 2 at 1025 even steps.
+struct Tables {
+    std::array<double, 256> linear{};
+    std::array<double, 1025> cubeRoot{};
+};
+
+constexpr int kRootStepBits = 10;
+
+const Tables& GetTables() {
+    static const Tables tables = [] {
+        Tables t;
+        for (int c = 0; c < 256; ++c) {
+            const double v = c / 255.0;
+            t.linear[std::size_t(c)] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        for (std::size_t i = 0; i < t.cubeRoot.size(); ++i) t.cubeRoot[i] = std::cbrt(1.0 + double(i) / (1 << kRootStepBits));
+        return t;
+    }();
+    return tables;
+}
+
+const std::array<double, 256>& LinearTable() { return GetTables().linear; }
+
+// The cube root of x > 0 without the library's call, which the mapping would
+// make three times for every colour it has not seen: x = m 2^(3q + r) with
+// 1 <= m < 2, so the root is the table's m, interpolated (relative error
+// below 3e-8), times the root of 2^r, times 2^q.
+double CubeRoot(double x) {
+    if (x <= 0) return 0;
+    static constexpr double kRootOf2[3] = {1.0, 1.2599210498948732, 1.5874010519681994};
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const int e = int(bits >> 52) - 1023;
+    const int q = (e + 3072) / 3 - 1024, r = e - 3 * q;
+    const std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    const std::size_t step = std::size_t(mantissa >> (52 - kRootStepBits));
+    const double fraction = double(mantissa & ((std::uint64_t(1) << (52 - kRootStepBits)) - 1)) /
+                            double(std::uint64_t(1) << (52 - kRootStepBits));
+    const auto& root = GetTables().cubeRoot;
+    const double m = root[step] + (root[step + 1] - root[step]) * fraction;
+    return m * kRootOf2[r] * std::bit_cast<double>(std::uint64_t(q + 1023) << 52);
+}
+
+// Rounds half away from zero, as lround does, without its call.
+std::int32_t Round(double v) { return std::int32_t(v < 0 ? v - 0.5 : v + 0.5); }
+
+}  // namespace
+
+// The published matrices of OKLab (linear sRGB to LMS, and the cube roots of
+// LMS to Lab).
+OkLabPrecise OkLabPreciseFromRgb(std::uint32_t rgb) {
+    const auto& linear = LinearTable();
+    const double r = linear[(rgb >> 16) & 0xFF], g = linear[(rgb >> 8) & 0xFF], b = linear[rgb & 0xFF];
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+OkLab OkLabFromRgb(std::uint32_t rgb) {
+    const auto& linear = LinearTable();
+    const double r = linear[(rgb >> 16) & 0xFF], g = linear[(rgb >> 8) & 0xFF], b = linear[rgb & 0xFF];
+    const double l = CubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = CubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = CubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return {Round((0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s) * kOkLabScale),
+            Round((1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s) * kOkLabScale),
+            Round((0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s) * kOkLabScale)};
+}
+
+double OkLabDistance(const OkLabPrecise& p, const OkLabPrecise& q) {
+    const double dL = p.L - q.L, da = p.a - q.a, db = p.b - q.b;
+    return std::sqrt(dL * dL + da * da + db * db);
+}
+
+// Linear light and LMS grow with each channel, and so do their cube roots, so
+// the box's corners bound them; L, a and b are sums of those with signed
+// weights, bounded term by term. One unit of margin covers the rounding.
+OkLabBox OkLabBoundsOf(std::uint32_t low, std::uint32_t high) {
+    static constexpr double kToLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
+                                            {0.2119034982, 0.6806995451, 0.1073969566},
+                                            {0.0883024619, 0.2817188376, 0.6299787005}};
+    static constexpr double kToLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
+                                            {1.9779984951, -2.4285922050, 0.4505937099},
+                                            {0.0259040371, 0.7827717662, -0.8086757660}};
+    const auto& linear = LinearTable();
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        double sumLo = 0, sumHi = 0;
+        for (int c = 0; c < 3; ++c) {
+            sumLo += kToLms[k][c] * linear[(low >> (16 - 8 * c)) & 0xFF];
+            sumHi += kToLms[k][c] * linear[(high >> (16 - 8 * c)) & 0xFF];
+        }
+        lo[k] = CubeRoot(sumLo);
+        hi[k] = CubeRoot(sumHi);
+    }
+    std::int32_t out[2][3];
+    for (int k = 0; k < 3; ++k) {
+        double least = 0, most = 0;
+        for (int j = 0; j < 3; ++j) {
+            const double w = kToLab[k][j];
+            least += w * (w >= 0 ? lo[j] : hi[j]);
+            most += w * (w >= 0 ? hi[j] : lo[j]);
+        }
+        out[0][k] = std::int32_t(std::floor(least * kOkLabScale)) - 1;
+        out[1][k] = std::int32_t(std::ceil(most * kOkLabScale)) + 1;
+    }
+    return {{out[0][0], out[0][1], out[0][2]}, {out[1][0], out[1][1], out[1][2]}};
+}
