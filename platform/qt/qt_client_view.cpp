@@ -1,11 +1,14 @@
 #include "platform/qt/qt_client_view.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <cstdio>
 
 #include "platform/core/core.h"
 
@@ -82,6 +85,7 @@ void ClientView::DrawDirectly(const QRegion& region) {
     if (!OnScreen()) {
         return;
     }
+    ReportPath(true);
     const auto id = static_cast<unsigned>(internalWinId());
     const QRect shown = image_.rect();
     for (const QRect& rect : region) {
@@ -150,16 +154,51 @@ void ClientView::paintEvent(QPaintEvent* event) {
         }
         return;
     }
+    ReportPath(false);
     QPainter painter(this);
     const QRect shown = image_.rect();
     for (const QRect& rect : event->region()) {
         const QRect inside = rect & shown;
         if (!inside.isEmpty()) {
-            painter.drawImage(inside.topLeft(), image_, inside);
+            painter.drawImage(inside.topLeft(), Opaque(inside), QRect(QPoint(0, 0), inside.size()));
         }
         for (const QRect& outside : QRegion(rect).subtracted(QRegion(shown))) {
             painter.fillRect(outside, kBackground);
         }
+    }
+}
+
+// Qt takes a Format_RGB32 pixel as 0xFFRRGGBB and may copy its top byte as
+// it is: onto a surface with an alpha channel (Wayland's) the framebuffer's
+// 0x00 would make the client area transparent. The rectangle is copied
+// with that byte set first.
+const QImage& ClientView::Opaque(const QRect& rect) {
+    if (opaque_.width() < rect.width() || opaque_.height() < rect.height()) {
+        opaque_ = QImage(std::max(opaque_.width(), rect.width()), std::max(opaque_.height(), rect.height()),
+                         QImage::Format_RGB32);
+    }
+    for (int y = 0; y < rect.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(image_.constScanLine(rect.top() + y)) + rect.left();
+        auto* to = reinterpret_cast<quint32*>(opaque_.scanLine(y));
+        for (int x = 0; x < rect.width(); ++x) {
+            to[x] = from[x] | 0xFF000000u;
+        }
+    }
+    return opaque_;
+}
+
+// Which way the client area is drawn, on standard error when
+// K2PAL_REPORT_DRAWING is set, once and again whenever it changes: the
+// tests of each way check that they see the one they mean to.
+void ClientView::ReportPath(bool drawsItself) {
+    static const bool wanted = qEnvironmentVariableIsSet("K2PAL_REPORT_DRAWING");
+    const int path = drawsItself ? 1 : 2;
+    if (wanted && reportedPath_ != path) {
+        reportedPath_ = path;
+        std::fprintf(stderr, "k2pal: the client area is drawn %s (%s)\n",
+                     drawsItself ? "directly on the X server" : "by Qt",
+                     QGuiApplication::platformName().toUtf8().constData());
+        std::fflush(stderr);
     }
 }
 
