@@ -11,16 +11,12 @@
 #include <cstdio>
 
 #include "platform/core/core.h"
+#include "platform/qt/qt_backend.h"
 
 namespace qtbackend {
 namespace {
 
 const QColor kBackground = QColor::fromRgb(static_cast<QRgb>(core::kButtonFaceColor));
-
-POINT ScreenPoint(const QPointF& global) {
-    const QPoint p = global.toPoint();
-    return POINT{p.x(), p.y()};
-}
 
 }  // namespace
 
@@ -120,6 +116,12 @@ void ClientView::TakePainted(const RECT& painted) {
     }
 }
 
+// A point of Qt's screen as the core counts it (they differ on Wayland).
+POINT ClientView::ScreenPoint(const QPointF& global) const {
+    const QPoint p = global.toPoint() + CoreToQtOffset(window_);
+    return POINT{p.x(), p.y()};
+}
+
 void ClientView::Wheel(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) {
@@ -203,15 +205,30 @@ void ClientView::ReportPath(bool drawsItself) {
 }
 
 void ClientView::mouseMoveEvent(QMouseEvent* event) {
+    if (systemMove_) {
+        // The compositor has the pointer; a move without the button means
+        // its move is over.
+        if (!(event->buttons() & Qt::LeftButton)) {
+            EndSystemMove();
+        }
+        return;
+    }
     // Qt reports moves only while a button is held, which is when the editor
     // looks at them (dragging and panning), wherever the cursor is.
     if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) {
-        core::PostMouseMove(window_, ScreenPoint(event->globalPosition()));
+        Post(WM_MOUSEMOVE, ScreenPoint(event->globalPosition()));
     }
 }
 
 void ClientView::Button(QMouseEvent* event, bool down) {
+    if (systemMove_) {
+        EndSystemMove();
+        if (!down && event->button() == Qt::LeftButton) {
+            return;  // the release that ended the move, sent already
+        }
+    }
     buttonsHeld_ = (event->buttons() & (Qt::LeftButton | Qt::RightButton)) != 0;
+    leftHeld_ = (event->buttons() & Qt::LeftButton) != 0;
     UINT message = 0;
     if (event->button() == Qt::LeftButton) {
         message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
@@ -219,8 +236,51 @@ void ClientView::Button(QMouseEvent* event, bool down) {
         message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     }
     if (message != 0) {
-        core::PostMouseButton(window_, message, ScreenPoint(event->globalPosition()));
+        const POINT at = ScreenPoint(event->globalPosition());
+        if (message == WM_LBUTTONDOWN) {
+            pressPoint_ = at;
+        }
+        Post(message, at);
     }
+}
+
+void ClientView::Post(UINT message, POINT at) {
+    lastPoint_ = at;
+    if (message == WM_MOUSEMOVE) {
+        core::PostMouseMove(window_, at);
+    } else {
+        core::PostMouseButton(window_, message, at);
+    }
+}
+
+// Asked at the first move the editor makes of the window, never at the
+// press: a press and release on one pixel stays a click.
+void ClientView::StartSystemMove() {
+    if (systemMove_ || !leftHeld_ || !CompositorPlaces()) {
+        return;
+    }
+    // From here the pointer is the compositor's, also where it declines
+    // (no seat to move with): the window stays, and the release, or the
+    // pointer coming back, ends the drag all the same.
+    systemMove_ = true;
+    if (QWindow* top = window()->windowHandle()) {
+        top->startSystemMove();
+    }
+}
+
+void ClientView::EndSystemMove() {
+    if (!systemMove_) {
+        return;
+    }
+    systemMove_ = false;
+    buttonsHeld_ = leftHeld_ = false;
+    // The pointer is where it was in the window, which the editor moved by
+    // its first step: the last point posted, away from the press point.
+    POINT at = lastPoint_;
+    if (at.x == pressPoint_.x && at.y == pressPoint_.y) {
+        ++at.x;
+    }
+    Post(WM_LBUTTONUP, at);
 }
 
 // Points image_ at the framebuffer's pixels; true when they moved or changed

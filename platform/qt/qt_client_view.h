@@ -31,6 +31,13 @@ public:
     void FollowFramebufferSize();
     void TakePainted(const RECT& painted);
     bool ButtonsHeld() const { return buttonsHeld_; }
+    // The editor moves the window while the left button is held: where the
+    // compositor places windows (Wayland), it is asked to move this one
+    // with the pointer instead; the mouse is its own until the move ends.
+    void StartSystemMove();
+    // The compositor's move ended (the pointer came back to the window):
+    // the drag ends as a release away from the press point does.
+    void EndSystemMove();
     // Wheel notches, from over the client area or the menu bar.
     void Wheel(QWheelEvent* event);
 
@@ -50,6 +57,8 @@ protected:
 
 private:
     void Button(QMouseEvent* event, bool down);
+    void Post(UINT message, POINT at);
+    POINT ScreenPoint(const QPointF& global) const;
     bool Bind();
     bool DrawsItself();
     bool OnScreen();
@@ -63,6 +72,10 @@ private:
     std::unique_ptr<X11Presenter> presenter_;  // null: Qt draws the widget
     int wheelRest_ = 0;
     bool buttonsHeld_ = false;
+    bool leftHeld_ = false;
+    bool systemMove_ = false;  // the compositor moves the window
+    POINT pressPoint_{};       // the last left press and the last point posted
+    POINT lastPoint_{};
     bool exposed_ = false;  // the window has been on the screen
     int reportedPath_ = 0;  // 0 none yet, 1 directly, 2 by Qt
 };
