@@ -47,9 +47,9 @@ windows:
 	cmake --build --preset windows -j $(JOBS)
 
 # Medians of 5 runs of every benchmark, then the desktop program's start-up
-# and idle CPU under Xvfb (the test group brings Xvfb and xdotool; Qt brings
-# the X11 headers of the start-up probe); each limited cost is printed as a
-# ratio.
+# and idle CPU under Xvfb and how soon it ends after a close (the test group
+# brings Xvfb, openbox and xdotool; Qt brings the X11 headers of the start-up
+# probe); each limited cost is printed beside its limit.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench:
 	$(INSTALL_DEPS) build test bench
@@ -57,6 +57,7 @@ bench:
 	cmake --build --preset release -j $(JOBS) --target k2pal-bench k2pal k2pal-first-frame k2pal-minimal-qt
 	build/release/bench/k2pal-bench $(BENCH_ARGS)
 	bench/idle-cpu build/release
+	bench/exit-time build/release
 
 # The Debian package of the editor: build/package/k2pal_VERSION_ARCH.deb.
 package:
