@@ -48,9 +48,10 @@ windows:
 
 # Medians of 5 runs of every benchmark, then the remapping comparison with
 # ImageMagick, libimagequant and Pillow (one run, its own table), then the
-# desktop program's start-up and idle CPU under Xvfb (the test group brings
-# Xvfb and xdotool; Qt brings the X11 headers of the start-up probe); each
-# limited cost is printed as a ratio.
+# desktop program's start-up and idle CPU under Xvfb and how soon it ends
+# after a close (the test group brings Xvfb, openbox and xdotool; Qt brings
+# the X11 headers of the start-up probe); each limited cost is printed beside
+# its limit.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench:
 	$(INSTALL_DEPS) build test bench
@@ -59,6 +60,7 @@ bench:
 	build/release/bench/k2pal-bench $(BENCH_ARGS)
 	build/release/bench/k2pal-remap-bench
 	bench/idle-cpu build/release
+	bench/exit-time build/release
 
 # The Debian package of the editor: build/package/k2pal_VERSION_ARCH.deb.
 package:

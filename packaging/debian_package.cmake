@@ -32,6 +32,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its display plugins at run time, so no library scan finds them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Qt's Wayland plugin is recommended, not required: without it the editor
+# runs on a Wayland desktop through XWayland, as every common desktop offers;
+# with it (installed by default with the package) the window is a Wayland
+# window of its own, scaled and placed by the compositor.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # No line of the long description may start with a dot: that is a control
 # statement in a package's description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

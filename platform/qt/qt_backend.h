@@ -75,6 +75,14 @@ bool IsEditorMenu(const QWidget* widget);
 // The virtual key of a key event, or 0 for keys the editor never reads.
 int VirtualKeyOf(int qtKey, quint32 nativeScanCode, quint32 nativeVirtualKey);
 
+// Wayland: the compositor places and moves the windows, and never says
+// where they are; a client can only ask it to move one with the pointer.
+bool CompositorPlaces();
+// Where the compositor places the windows, Qt counts screen points from
+// where it takes the window to be, and the core from where the editor
+// asked for it: the core's points less this are Qt's. (0, 0) elsewhere.
+QPoint CoreToQtOffset(HWND window);
+
 // The screen size the platform was told (the desktop window's rectangle).
 QSize DesktopSize();
 

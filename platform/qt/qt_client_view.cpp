@@ -1,23 +1,22 @@
 #include "platform/qt/qt_client_view.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <cstdio>
 
 #include "platform/core/core.h"
+#include "platform/qt/qt_backend.h"
 
 namespace qtbackend {
 namespace {
 
 const QColor kBackground = QColor::fromRgb(static_cast<QRgb>(core::kButtonFaceColor));
-
-POINT ScreenPoint(const QPointF& global) {
-    const QPoint p = global.toPoint();
-    return POINT{p.x(), p.y()};
-}
 
 }  // namespace
 
@@ -82,6 +81,7 @@ void ClientView::DrawDirectly(const QRegion& region) {
     if (!OnScreen()) {
         return;
     }
+    ReportPath(true);
     const auto id = static_cast<unsigned>(internalWinId());
     const QRect shown = image_.rect();
     for (const QRect& rect : region) {
@@ -114,6 +114,12 @@ void ClientView::TakePainted(const RECT& painted) {
     } else {
         update(rect);
     }
+}
+
+// A point of Qt's screen as the core counts it (they differ on Wayland).
+POINT ClientView::ScreenPoint(const QPointF& global) const {
+    const QPoint p = global.toPoint() + CoreToQtOffset(window_);
+    return POINT{p.x(), p.y()};
 }
 
 void ClientView::Wheel(QWheelEvent* event) {
@@ -150,12 +156,13 @@ void ClientView::paintEvent(QPaintEvent* event) {
         }
         return;
     }
+    ReportPath(false);
     QPainter painter(this);
     const QRect shown = image_.rect();
     for (const QRect& rect : event->region()) {
         const QRect inside = rect & shown;
         if (!inside.isEmpty()) {
-            painter.drawImage(inside.topLeft(), image_, inside);
+            painter.drawImage(inside.topLeft(), Opaque(inside), QRect(QPoint(0, 0), inside.size()));
         }
         for (const QRect& outside : QRegion(rect).subtracted(QRegion(shown))) {
             painter.fillRect(outside, kBackground);
@@ -163,16 +170,65 @@ void ClientView::paintEvent(QPaintEvent* event) {
     }
 }
 
+// Qt takes a Format_RGB32 pixel as 0xFFRRGGBB and may copy its top byte as
+// it is: onto a surface with an alpha channel (Wayland's) the framebuffer's
+// 0x00 would make the client area transparent. The rectangle is copied
+// with that byte set first.
+const QImage& ClientView::Opaque(const QRect& rect) {
+    if (opaque_.width() < rect.width() || opaque_.height() < rect.height()) {
+        opaque_ = QImage(std::max(opaque_.width(), rect.width()), std::max(opaque_.height(), rect.height()),
+                         QImage::Format_RGB32);
+    }
+    for (int y = 0; y < rect.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(image_.constScanLine(rect.top() + y)) + rect.left();
+        auto* to = reinterpret_cast<quint32*>(opaque_.scanLine(y));
+        for (int x = 0; x < rect.width(); ++x) {
+            to[x] = from[x] | 0xFF000000u;
+        }
+    }
+    return opaque_;
+}
+
+// Which way the client area is drawn, on standard error when
+// K2PAL_REPORT_DRAWING is set, once and again whenever it changes: the
+// tests of each way check that they see the one they mean to.
+void ClientView::ReportPath(bool drawsItself) {
+    static const bool wanted = qEnvironmentVariableIsSet("K2PAL_REPORT_DRAWING");
+    const int path = drawsItself ? 1 : 2;
+    if (wanted && reportedPath_ != path) {
+        reportedPath_ = path;
+        std::fprintf(stderr, "k2pal: the client area is drawn %s (%s)\n",
+                     drawsItself ? "directly on the X server" : "by Qt",
+                     QGuiApplication::platformName().toUtf8().constData());
+        std::fflush(stderr);
+    }
+}
+
 void ClientView::mouseMoveEvent(QMouseEvent* event) {
+    if (systemMove_) {
+        // The compositor has the pointer; a move without the button means
+        // its move is over.
+        if (!(event->buttons() & Qt::LeftButton)) {
+            EndSystemMove();
+        }
+        return;
+    }
     // Qt reports moves only while a button is held, which is when the editor
     // looks at them (dragging and panning), wherever the cursor is.
     if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) {
-        core::PostMouseMove(window_, ScreenPoint(event->globalPosition()));
+        Post(WM_MOUSEMOVE, ScreenPoint(event->globalPosition()));
     }
 }
 
 void ClientView::Button(QMouseEvent* event, bool down) {
+    if (systemMove_) {
+        EndSystemMove();
+        if (!down && event->button() == Qt::LeftButton) {
+            return;  // the release that ended the move, sent already
+        }
+    }
     buttonsHeld_ = (event->buttons() & (Qt::LeftButton | Qt::RightButton)) != 0;
+    leftHeld_ = (event->buttons() & Qt::LeftButton) != 0;
     UINT message = 0;
     if (event->button() == Qt::LeftButton) {
         message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
@@ -180,8 +236,51 @@ void ClientView::Button(QMouseEvent* event, bool down) {
         message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     }
     if (message != 0) {
-        core::PostMouseButton(window_, message, ScreenPoint(event->globalPosition()));
+        const POINT at = ScreenPoint(event->globalPosition());
+        if (message == WM_LBUTTONDOWN) {
+            pressPoint_ = at;
+        }
+        Post(message, at);
     }
+}
+
+void ClientView::Post(UINT message, POINT at) {
+    lastPoint_ = at;
+    if (message == WM_MOUSEMOVE) {
+        core::PostMouseMove(window_, at);
+    } else {
+        core::PostMouseButton(window_, message, at);
+    }
+}
+
+// Asked at the first move the editor makes of the window, never at the
+// press: a press and release on one pixel stays a click.
+void ClientView::StartSystemMove() {
+    if (systemMove_ || !leftHeld_ || !CompositorPlaces()) {
+        return;
+    }
+    // From here the pointer is the compositor's, also where it declines
+    // (no seat to move with): the window stays, and the release, or the
+    // pointer coming back, ends the drag all the same.
+    systemMove_ = true;
+    if (QWindow* top = window()->windowHandle()) {
+        top->startSystemMove();
+    }
+}
+
+void ClientView::EndSystemMove() {
+    if (!systemMove_) {
+        return;
+    }
+    systemMove_ = false;
+    buttonsHeld_ = leftHeld_ = false;
+    // The pointer is where it was in the window, which the editor moved by
+    // its first step: the last point posted, away from the press point.
+    POINT at = lastPoint_;
+    if (at.x == pressPoint_.x && at.y == pressPoint_.y) {
+        ++at.x;
+    }
+    Post(WM_LBUTTONUP, at);
 }
 
 // Points image_ at the framebuffer's pixels; true when they moved or changed

@@ -280,7 +280,7 @@ UINT TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     qtbackend::Sync(menu);
     QAction* chosen = nullptr;
     ++qtbackend::trackingPopups;
-    chosen = popup->exec(QPoint(x, y));
+    chosen = popup->exec(QPoint(x, y) - qtbackend::CoreToQtOffset(owner));
     --qtbackend::trackingPopups;
     if (!chosen || chosen->isSeparator()) {
         return 0;

@@ -133,6 +133,9 @@ public:
         }
     }
 
+    // The client area's top-left corner as Qt counts screen points.
+    QPoint ClientOrigin() const { return view_->mapToGlobal(QPoint(0, 0)); }
+
     // This window's X window was destroyed by someone else.
     bool IsNativeWindow(WId id) const { return testAttribute(Qt::WA_WState_Created) && internalWinId() == id; }
     bool Gone() const { return gone_; }
@@ -163,6 +166,15 @@ protected:
         // The editor decides: it may ask to save first, or stay open.
         event->ignore();
         core::PostClose(window_);
+    }
+
+    // The pointer comes back to the window when the compositor's move of
+    // it ends.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Enter) {
+            view_->EndSystemMove();
+        }
+        return QWidget::event(event);
     }
 
     void moveEvent(QMoveEvent* event) override {
@@ -210,6 +222,12 @@ private:
         const int barHeight = LayOut(width, -height);
         const QPoint target = QPoint(rect.left + frame.left, rect.top + frame.top) - QPoint(0, barHeight);
         if (!placed_ || geometry().topLeft() != target) {
+            // The editor drags the window: a compositor that places the
+            // windows moves it itself (Qt keeps the place asked for, so
+            // that points on the screen stay those the core computes).
+            if (placed_) {
+                view_->StartSystemMove();
+            }
             placed_ = true;
             requests_.push_back({target, clock_.elapsed()});
             setGeometry(QRect(target, size()));
@@ -233,7 +251,7 @@ private:
     // the core follows. Moves we asked for ourselves arrive late while the
     // editor drags the window, so they are recognised and skipped.
     void ReportUserMove() {
-        if (gone_ || covering_ || !isVisible() || view_->ButtonsHeld()) {
+        if (gone_ || covering_ || !isVisible() || view_->ButtonsHeld() || CompositorPlaces()) {
             return;
         }
         const qint64 now = clock_.elapsed();
@@ -281,11 +299,11 @@ TopWindow* Find(HWND window) {
     return it == windows.end() ? nullptr : it->second;
 }
 
-// Platforms without window opacity only complain about each change; a fade
+// Platforms without window opacity (Wayland) only complain about a change; a fade
 // still takes its time there.
 void SetOpacity(QWidget* widget, double opacity) {
     const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") && !CompositorPlaces()) {
         widget->setWindowOpacity(opacity);
     }
 }
@@ -347,6 +365,20 @@ void WatchForOutsideDestruction() {
 }  // namespace
 
 QWidget* TopLevelFor(HWND window) { return Find(window); }
+
+bool CompositorPlaces() {
+    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return wayland;
+}
+
+QPoint CoreToQtOffset(HWND window) {
+    const TopWindow* top = Find(window);
+    const core::WindowInfo* info = core::GetWindowInfo(window);
+    if (!CompositorPlaces() || !top || !info) {
+        return QPoint();
+    }
+    return QPoint(info->rect.left + info->frame.left, info->rect.top + info->frame.top) - top->ClientOrigin();
+}
 
 QWidget* DialogParentFor(HWND owner) {
     TopWindow* window = Find(owner);

@@ -77,6 +77,7 @@ depended=$(echo "$depends" | tr ',' '\n' | awk '{ print $1 }')
 for needed in qt6-qpa-plugins libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
     echo "$depended" | grep -qxF "$needed" || fail "Depends lacks $needed: $depends"
 done
+[ "$(field Recommends)" = "qt6-wayland" ] || fail "Recommends: $(field Recommends)"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -4,6 +4,7 @@
 // through Palette>Exit. Any failed check ends the process with code 1; the
 // test passes when the program ends with code 0 after the last step.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
@@ -18,6 +19,7 @@
 #include <QUrl>
 #include <QDropEvent>
 #include <QDragEnterEvent>
+#include <QEnterEvent>
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -219,6 +221,10 @@ std::string Describe(const RECT& rect) {
 }
 
 
+// On Wayland the compositor places the window and never says where: the
+// core keeps the place the editor asked for.
+bool Wayland() { return QGuiApplication::platformName().startsWith("wayland"); }
+
 // Where the core's rectangle puts the client area, and where it really is.
 QPoint CoreClientOrigin() {
     const RECT rect = core::GetWindowInfo(core::MainWindow())->rect;
@@ -292,7 +298,12 @@ void AddStartSteps() {
     steps.push_back({"the client area shows the framebuffer where the core places it", [] {
         Expect(Client()->size() == QSize(795, 535),
                "client area " + std::to_string(Client()->width()) + "x" + std::to_string(Client()->height()));
-        Expect(Client()->mapToGlobal(QPoint(0, 0)) == CoreClientOrigin(), "the client area is not where the core has it");
+        if (Wayland()) {
+            Expect(RectIs(CoreRect(false), 100, 100, 907, 687), "window rectangle " + Describe(CoreRect(false)));
+        } else {
+            Expect(Client()->mapToGlobal(QPoint(0, 0)) == CoreClientOrigin(),
+                   "the client area is not where the core has it");
+        }
         const QImage shown = Shown();
         for (QPoint at : {QPoint(20, 20), QPoint(300, 400), QPoint(600, 300)}) {
             Expect(shown.pixel(at) == FramebufferPixel(at),
@@ -451,6 +462,47 @@ void AddFreezeSteps() {
     }});
 }
 
+// On Wayland the editor's first step of a window drag asks the compositor
+// to move the window; the pointer is the compositor's until it comes back
+// to the window, which ends the drag without a click, even on a swatch.
+void AddCompositorMoveStep() {
+    steps.push_back({"dragging the client area asks the compositor to move the window", [] {
+        static RECT before{};
+        const QPoint from(20, 20);  // swatch 0: a click here opens the chooser
+        const auto moved = [](int dx, int dy) {
+            return RectIs(CoreRect(false), before.left + dx, before.top + dy, before.right + dx, before.bottom + dy);
+        };
+        const auto move = [from](QPoint by) {
+            SendMouse(Client(), QEvent::MouseMove, from + by, Qt::NoButton, Qt::LeftButton);
+        };
+        switch (attempts) {
+        case 0:
+            before = CoreRect(false);
+            SendMouse(Client(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            return false;
+        case 1:
+            Expect(moved(0, 0) && core::CaptureWindow() == core::MainWindow(), "the press did not start a drag");
+            move(QPoint(30, 20));
+            return false;
+        case 2:
+            Expect(moved(30, 20), "the first step moved the window to " + Describe(CoreRect(false)));
+            move(QPoint(60, 40));
+            return false;
+        case 3: {
+            Expect(moved(30, 20), "a move reached the editor during the compositor's move");
+            QEnterEvent enter{QPointF(from), QPointF(from), QPointF(ClientToGlobal(from))};
+            QApplication::sendEvent(TopWindow(), &enter);
+            return false;
+        }
+        default:
+            Expect(QApplication::activeModalWidget() == nullptr, "the end of the move was taken as a click");
+            Expect(core::CaptureWindow() == nullptr, "the capture stays after the move");
+            Expect(moved(30, 20), "the window moved to " + Describe(CoreRect(false)));
+            return attempts >= 8;  // some polls pass without a chooser
+        }
+    }});
+}
+
 // The wheel, a real save dialog and dragging the window.
 void AddViewAndSaveSteps() {
     steps.push_back({"a wheel notch over the view zooms it", [] {
@@ -488,6 +540,10 @@ void AddViewAndSaveSteps() {
         return saveDialogSeen && written.exists() && written.size() == 768;
     }});
 
+    if (Wayland()) {
+        AddCompositorMoveStep();
+        return;
+    }
     // Press, move and release come one poll apart, so that the editor reads
     // the cursor of each before the next arrives, as with a real hand.
     steps.push_back({"dragging the client area moves the real window", [] {
@@ -584,7 +640,8 @@ void AddHelpSteps() {
         }
         SendKey(QEvent::KeyRelease, Qt::Key_Escape);
         Expect(!TopWindow()->isFullScreen(), "the window stays full screen");
-        Expect(Client()->mapToGlobal(QPoint(0, 0)) == CoreClientOrigin(), "the client area is not where the core has it");
+        Expect(Wayland() || Client()->mapToGlobal(QPoint(0, 0)) == CoreClientOrigin(),
+               "the client area is not where the core has it");
         const RECT& before = coreRectBeforeHelp;
         Expect(RectIs(CoreRect(false), before.left, before.top, before.right, before.bottom),
                "window rectangle " + Describe(CoreRect(false)) + ", before help " + Describe(before));
@@ -632,6 +689,14 @@ void AddFileNameSteps() {
                         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
                         Expect(name != nullptr, "the dialog has no name field");
                         name->clear();  // so that the dialog hears of the name again
+                        // A name typed with the keyboard unselects the file
+                        // listed; where no window gets the keyboard (a
+                        // compositor without a seat) that is done here.
+                        if (!name->hasFocus()) {
+                            for (auto* list : dialog->findChildren<QAbstractItemView*>()) {
+                                list->clearSelection();
+                            }
+                        }
                         name->setText(listed);
                     } else {
                         dialog->selectFile(listed);

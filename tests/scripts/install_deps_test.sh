@@ -42,7 +42,7 @@ STUB
 chmod +x "$work/bin/"*
 
 build="cmake make g++ pkg-config git qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libpng-dev libxcb1-dev libfontconfig-dev"
-test="libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils"
+test="libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils weston qt6-wayland python3"
 windows="g++-mingw-w64-x86-64 wine wine64 xvfb xauth imagemagick"
 failures=0
 
@@ -92,10 +92,10 @@ install_line() {
 check "all present: nothing to do" 0 yes "$build $test" "" 0 ""
 check "root installs the missing packages of the default groups" 0 yes "$build" "" 0 \
     "apt-get[noninteractive] update -qq
-$(install_line libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils)"
+$(install_line $test)"
 check "a group shared package is asked for once" 0 yes "$build" "test windows" 0 \
     "apt-get[noninteractive] update -qq
-$(install_line libgtest-dev libgmock-dev xvfb xauth imagemagick openbox xdotool x11-utils g++-mingw-w64-x86-64 wine wine64 googletest python3)"
+$(install_line $test g++-mingw-w64-x86-64 wine wine64 googletest)"
 check "only the named groups count" 0 yes "$build" "build bench" 0 \
     "apt-get[noninteractive] update -qq
 $(install_line libbenchmark-dev)"
