@@ -98,7 +98,7 @@ check "a group shared package is asked for once" 0 yes "$build" "test windows" 0
 $(install_line $test g++-mingw-w64-x86-64 wine wine64 googletest)"
 check "only the named groups count" 0 yes "$build" "build bench" 0 \
     "apt-get[noninteractive] update -qq
-$(install_line libbenchmark-dev)"
+$(install_line libbenchmark-dev libmagick++-dev libimagequant-dev python3 python3-pil)"
 check "fuzz group" 0 yes "clang" "fuzz" 0 \
     "apt-get[noninteractive] update -qq
 $(install_line libclang-rt-14-dev)"
@@ -108,8 +108,8 @@ $(install_line desktop-file-utils appstream lintian dpkg-dev)"
 check "through sudo the setting reaches apt-get" 1000 yes "$build $test" "bench" 0 \
     "sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 apt-get[noninteractive] update -qq
-sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libbenchmark-dev
-$(install_line libbenchmark-dev)"
+sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libbenchmark-dev libmagick++-dev libimagequant-dev python3 python3-pil
+$(install_line libbenchmark-dev libmagick++-dev libimagequant-dev python3 python3-pil)"
 check "neither root nor sudo: says what to do" 1000 no "$build" "test" 1 "" "run this script as root"
 check "neither root nor sudo: names what is missing" 1000 no "$build $test" "bench" 1 "" "missing: libbenchmark-dev"
 check "neither root nor sudo, nothing missing: fine" 1000 no "$build $test" "" 0 ""
