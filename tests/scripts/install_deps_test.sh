@@ -105,11 +105,12 @@ $(install_line libclang-rt-14-dev)"
 check "package group" 0 yes "" "package" 0 \
     "apt-get[noninteractive] update -qq
 $(install_line desktop-file-utils appstream lintian dpkg-dev)"
+# python3 is one of the test group's packages, present here.
 check "through sudo the setting reaches apt-get" 1000 yes "$build $test" "bench" 0 \
     "sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 apt-get[noninteractive] update -qq
-sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libbenchmark-dev libmagick++-dev libimagequant-dev python3 python3-pil
-$(install_line libbenchmark-dev libmagick++-dev libimagequant-dev python3 python3-pil)"
+sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libbenchmark-dev libmagick++-dev libimagequant-dev python3-pil
+$(install_line libbenchmark-dev libmagick++-dev libimagequant-dev python3-pil)"
 check "neither root nor sudo: says what to do" 1000 no "$build" "test" 1 "" "run this script as root"
 check "neither root nor sudo: names what is missing" 1000 no "$build $test" "bench" 1 "" "missing: libbenchmark-dev"
 check "neither root nor sudo, nothing missing: fine" 1000 no "$build $test" "" 0 ""
