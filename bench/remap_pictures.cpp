@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "pictures/builtin_pictures.h"
-#include "tools/art.h"
-#include "tools/palettes.h"
+#include "tools/pictures/art.h"
+#include "tools/pictures/palettes.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "scene/samples.h"
 #include "shell/commands.h"
-#include "tests/bitmap/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/palette/editor_fixture.h"
 #include "tests/support/bmp_writer.h"
 
