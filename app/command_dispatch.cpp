@@ -69,6 +69,27 @@ LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
     case IDM_SAVE_VIEW:
         SaveView();
         return 0;
+    case IDM_SAMPLE_BY_INDEX:
+    case IDM_SAMPLE_BY_COLOUR:
+    case IDM_DITHER_NONE:
+    case IDM_DITHER_ORDERED:
+    case IDM_DITHER_FLOYD_STEINBERG:
+    case IDM_KEEP_TEAM_COLOURS:
+    case IDM_TEAM_COLOURS:
+    case IDM_TRANSPARENT_AS_SELECTED:
+    case IDM_TEAM_SHOWN:
+    case IDM_TEAM_SHOWN + 1:
+    case IDM_TEAM_SHOWN + 2:
+    case IDM_TEAM_SHOWN + 3:
+    case IDM_TEAM_SHOWN + 4:
+    case IDM_TEAM_SHOWN + 5:
+    case IDM_TEAM_SHOWN + 6:
+    case IDM_TEAM_SHOWN + 7:
+        SampleColoursCommand(static_cast<UINT>(command));
+        return 0;
+    case IDM_SAVE_MAPPED_PICTURE:
+        SaveMappedPicture();
+        return 0;
     case IDM_OPEN:
         OpenPaletteCommand();
         return 0;
@@ -86,7 +107,7 @@ LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
         ToggleFreeze();
         return 0;
     case IDM_RELOAD_SAMPLE:
-        if (rememberedSample != nullptr) ShowSample(rememberedSample);
+        ReloadSample();
         return DefWindowProcA(window, WM_COMMAND, command, lParam);
     case IDM_UNDO:
         UndoPaletteChange();

@@ -10,6 +10,7 @@
 #include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
 #include "scene/peons.h"
+#include "scene/sample_mapping.h"
 #include "shell/commands.h"
 #include "shell/services.h"
 
@@ -22,6 +23,7 @@ struct Menus {
     HMENU viewMenu;
     HMENU peonsMenu;
     HMENU backgroundMenu;
+    HMENU sampleColoursMenu;
     HMENU helpMenu;
     HMENU entryPopup;
 } owned;
@@ -37,6 +39,7 @@ const HMENU& oopsMenu = owned.oopsMenu;
 const HMENU& viewMenu = owned.viewMenu;
 const HMENU& peonsMenu = owned.peonsMenu;
 const HMENU& backgroundMenu = owned.backgroundMenu;
+const HMENU& sampleColoursMenu = owned.sampleColoursMenu;
 const HMENU& helpMenu = owned.helpMenu;
 const HMENU& entryPopup = owned.entryPopup;
 
@@ -72,6 +75,31 @@ UINT CheckedFor(UINT command) { return checkedPeonMode == command ? MF_CHECKED :
 std::string Count(const char* label, DWORD count) { return label + (" (" + std::to_string(count) + ")"); }
 
 constexpr UINT kEntryItemPosition = 5;
+
+// The Sample Colours items: the mode of a picture shown from a file, and the
+// choices remembered for such pictures.
+bool FileSampleShown() { return shownSample && shownSample->fromFile; }
+UINT ModeFlags(SampleMode mode, bool usable) {
+    return GrayedUnless(usable) | (FileSampleShown() && shownSample->mode == mode ? MF_CHECKED : MF_UNCHECKED);
+}
+UINT CheckedIf(bool checked) { return checked ? MF_CHECKED : MF_UNCHECKED; }
+
+const char* const kTeamLabels[8] = {"Team &1 Red",    "Team &2 Blue",  "Team &3 Teal",  "Team &4 Violet",
+                                    "Team &5 Orange", "Team &6 Black", "Team &7 White", "Team &8 Yellow"};
+
+template <int team>
+ItemState TeamShownItem() {
+    return ItemState{kTeamLabels[team], CheckedIf(sampleChoices.teamShown == team)};
+}
+
+template <UINT command>
+UINT_PTR Command() {
+    return command;
+}
+
+#define K2PAL_TEAM_ROW(team)                                                                                    \
+    {&owned.sampleColoursMenu, IDM_TEAM_SHOWN + (team), MF_BYCOMMAND, MF_STRING, Command<IDM_TEAM_SHOWN + (team)>, \
+     TeamShownItem<(team)>, {kTeamLabels[(team)], (team) == 0 ? MF_CHECKED : 0u}}
 
 // The Oops items come first: the history's callback writes only them.
 const MenuItemRow kRows[] = {
@@ -127,7 +155,46 @@ const MenuItemRow kRows[] = {
     {&owned.entryPopup, IDM_SPREAD, MF_BYCOMMAND, MF_STRING, []() -> UINT_PTR { return IDM_SPREAD; },
      [] { return ItemState{spreadPending ? "&Spread to Here" : "&Spread Start", 0}; },
      {"&Spread Start", 0}},
+    // By index only for a picture of at most 256 table entries.
+    {&owned.sampleColoursMenu, IDM_SAMPLE_BY_INDEX, MF_BYCOMMAND, MF_STRING, Command<IDM_SAMPLE_BY_INDEX>,
+     [] {
+         return ItemState{"By &Index",
+                          ModeFlags(SampleMode::kByIndex, FileSampleShown() && shownSample->picture->HasIndices())};
+     },
+     {"By &Index", MF_GRAYED}},
+    {&owned.sampleColoursMenu, IDM_SAMPLE_BY_COLOUR, MF_BYCOMMAND, MF_STRING, Command<IDM_SAMPLE_BY_COLOUR>,
+     [] { return ItemState{"By &Colour", ModeFlags(SampleMode::kByColour, FileSampleShown())}; },
+     {"By &Colour", MF_GRAYED}},
+    {&owned.sampleColoursMenu, IDM_DITHER_NONE, MF_BYCOMMAND, MF_STRING, Command<IDM_DITHER_NONE>,
+     [] { return ItemState{"&No Dithering", CheckedIf(sampleChoices.dithering == Dithering::kNone)}; },
+     {"&No Dithering", MF_CHECKED}},
+    {&owned.sampleColoursMenu, IDM_DITHER_ORDERED, MF_BYCOMMAND, MF_STRING, Command<IDM_DITHER_ORDERED>,
+     [] { return ItemState{"&Ordered Dithering", CheckedIf(sampleChoices.dithering == Dithering::kOrdered)}; },
+     {"&Ordered Dithering", 0}},
+    {&owned.sampleColoursMenu, IDM_DITHER_FLOYD_STEINBERG, MF_BYCOMMAND, MF_STRING,
+     Command<IDM_DITHER_FLOYD_STEINBERG>,
+     [] {
+         return ItemState{"&Floyd-Steinberg Dithering",
+                          CheckedIf(sampleChoices.dithering == Dithering::kFloydSteinberg)};
+     },
+     {"&Floyd-Steinberg Dithering", 0}},
+    {&owned.sampleColoursMenu, IDM_KEEP_TEAM_COLOURS, MF_BYCOMMAND, MF_STRING, Command<IDM_KEEP_TEAM_COLOURS>,
+     [] { return ItemState{"&Keep Team Colours", CheckedIf(sampleChoices.keepTeamColours)}; },
+     {"&Keep Team Colours", MF_CHECKED}},
+    {&owned.sampleColoursMenu, IDM_TEAM_COLOURS, MF_BYCOMMAND, MF_STRING, Command<IDM_TEAM_COLOURS>,
+     [] { return ItemState{"&Team Colours", CheckedIf(sampleChoices.teamColours)}; },
+     {"&Team Colours", 0}},
+    K2PAL_TEAM_ROW(0), K2PAL_TEAM_ROW(1), K2PAL_TEAM_ROW(2), K2PAL_TEAM_ROW(3),
+    K2PAL_TEAM_ROW(4), K2PAL_TEAM_ROW(5), K2PAL_TEAM_ROW(6), K2PAL_TEAM_ROW(7),
+    {&owned.sampleColoursMenu, IDM_TRANSPARENT_AS_SELECTED, MF_BYCOMMAND, MF_STRING,
+     Command<IDM_TRANSPARENT_AS_SELECTED>,
+     [] { return ItemState{"T&ransparent as Selected Entry", CheckedIf(sampleChoices.transparentAsSelected)}; },
+     {"T&ransparent as Selected Entry", 0}},
+    {&owned.sampleColoursMenu, IDM_SAVE_MAPPED_PICTURE, MF_BYCOMMAND, MF_STRING, Command<IDM_SAVE_MAPPED_PICTURE>,
+     [] { return ItemState{"Save &Mapped Picture", GrayedUnless(shownSample.has_value())}; },
+     {"Save &Mapped Picture", MF_GRAYED}},
 };
+#undef K2PAL_TEAM_ROW
 constexpr std::size_t kRowCount = std::size(kRows);
 constexpr std::size_t kOopsRows = 3;
 
@@ -157,6 +224,7 @@ void BuildMenus() {
     owned.viewMenu = CreateMenu();
     owned.peonsMenu = CreateMenu();
     owned.backgroundMenu = CreateMenu();
+    owned.sampleColoursMenu = CreateMenu();
     owned.helpMenu = CreateMenu();
     owned.entryPopup = CreateMenu();
 
@@ -189,6 +257,24 @@ void BuildMenus() {
     AppendMenuA(backgroundMenu, MF_STRING, IDM_HUMAN_SAMPLE, "&Human Sample");
     AppendMenuA(backgroundMenu, MF_STRING, IDM_LOAD_SAMPLE, "&Load Sample");
     AppendMenuA(backgroundMenu, MF_STRING, IDM_SAVE_VIEW, "&Save View");
+    AppendMenuA(backgroundMenu, MF_POPUP, SubmenuItem(sampleColoursMenu), "Sample &Colours");
+
+    AppendMenuA(sampleColoursMenu, MF_STRING | MF_GRAYED, IDM_SAMPLE_BY_INDEX, "By &Index");
+    AppendMenuA(sampleColoursMenu, MF_STRING | MF_GRAYED, IDM_SAMPLE_BY_COLOUR, "By &Colour");
+    AppendMenuA(sampleColoursMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(sampleColoursMenu, MF_STRING | MF_CHECKED, IDM_DITHER_NONE, "&No Dithering");
+    AppendMenuA(sampleColoursMenu, MF_STRING, IDM_DITHER_ORDERED, "&Ordered Dithering");
+    AppendMenuA(sampleColoursMenu, MF_STRING, IDM_DITHER_FLOYD_STEINBERG, "&Floyd-Steinberg Dithering");
+    AppendMenuA(sampleColoursMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(sampleColoursMenu, MF_STRING | MF_CHECKED, IDM_KEEP_TEAM_COLOURS, "&Keep Team Colours");
+    AppendMenuA(sampleColoursMenu, MF_STRING, IDM_TEAM_COLOURS, "&Team Colours");
+    for (int team = 0; team < 8; ++team) {
+        AppendMenuA(sampleColoursMenu, MF_STRING | (team == 0 ? MF_CHECKED : 0), IDM_TEAM_SHOWN + team,
+                    kTeamLabels[team]);
+    }
+    AppendMenuA(sampleColoursMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(sampleColoursMenu, MF_STRING, IDM_TRANSPARENT_AS_SELECTED, "T&ransparent as Selected Entry");
+    AppendMenuA(sampleColoursMenu, MF_STRING | MF_GRAYED, IDM_SAVE_MAPPED_PICTURE, "Save &Mapped Picture");
 
     AppendMenuA(helpMenu, MF_STRING, IDM_HELP, "Show &Help");
     AppendMenuA(helpMenu, MF_STRING, IDM_ABOUT, "&About");

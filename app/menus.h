@@ -10,6 +10,7 @@ extern const HMENU& oopsMenu;
 extern const HMENU& viewMenu;
 extern const HMENU& peonsMenu;
 extern const HMENU& backgroundMenu;
+extern const HMENU& sampleColoursMenu;
 extern const HMENU& helpMenu;
 extern const HMENU& entryPopup;
 

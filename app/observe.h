@@ -16,5 +16,13 @@ POINT MarkerPosition();
 int PeonFrame(int peon);              // 0..7
 bool PeonsShown();
 bool HelpMode();
-HMENU Menu(const char* name);         // "bar", "palette", "oops", "view", "peons", "background", "help", "popup"; null if unknown
+// The sample's colours: "none" (no sample from a file shown), "index" or "colour".
+const char* SampleMode();
+const char* Dithering();              // "none", "ordered", "floyd-steinberg"
+bool TeamColoursKept();
+// "off", "eight" (a small sample's eight copies) or "one" (the team shown).
+const char* TeamLayout();
+int TeamShown();                      // 0..7
+int TransparentIndex();               // the entry Save Mapped Picture gives transparent pixels
+HMENU Menu(const char* name);         // "bar", "palette", "oops", "view", "peons", "background", "sample", "help", "popup"; null if unknown
 }

@@ -25,6 +25,7 @@ constexpr Ratio kRatios[] = {
     {"Spread 0..255 end to end, CPU ms", "BM_Spread0To255EndToEnd", nullptr, 1.5},
     {"Whole-window paint at zoom 0 / memcpy of the framebuffer", "BM_WholeWindowPaint/0", "BM_WholeWindowMemcpy",
      1.0},
+    {"Palette edit, 1024x1024 sample by colour, to the repaint, CPU ms", "BM_EditWithSampleByColour", nullptr, 2.0},
 };
 
 // Keeps every benchmark's CPU time per iteration, in seconds: the median

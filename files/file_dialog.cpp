@@ -23,12 +23,22 @@ namespace {
 const std::string openPaletteFilter = OpenDialogFilter();
 const std::string bitmapFilter = FormatDialogFilter(PaletteFormat::Bmp);
 const std::string savePaletteFilter = FormatDialogFilter(PaletteFormat::Ppl);
+// Load Sample's entries for the pictures it takes come after "Bitmap Files",
+// so the filter index the dialogs share keeps its meaning. Each list ends in
+// an empty string: the literal's own terminator.
+constexpr char kSamplePictureEntries[] = "PNG Files\0*.png\0All Pictures\0*.bmp;*.png\0";
+constexpr char kMappedPictureEntries[] = "Bitmap Files\0*.bmp\0PNG Files\0*.png\0";
+const std::string sampleFilter = bitmapFilter.substr(0, bitmapFilter.size() - 1) +
+                                 std::string(kSamplePictureEntries, sizeof kSamplePictureEntries);
+const std::string mappedPictureFilter = std::string(kMappedPictureEntries, sizeof kMappedPictureEntries);
 
 }  // namespace
 
 const char* const kOpenPaletteFilter = openPaletteFilter.c_str();
 const char* const kBitmapFilter = bitmapFilter.c_str();
 const char* const kSavePaletteFilter = savePaletteFilter.c_str();
+const char* const kSampleFilter = sampleFilter.c_str();
+const char* const kMappedPictureFilter = mappedPictureFilter.c_str();
 
 namespace {
 

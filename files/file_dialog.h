@@ -10,6 +10,10 @@ extern const char (&fileNameBuffer)[1024];
 extern const char* const kOpenPaletteFilter;
 extern const char* const kBitmapFilter;
 extern const char* const kSavePaletteFilter;
+// Load Sample: "Bitmap Files", then every other picture it takes.
+extern const char* const kSampleFilter;
+// Save Mapped Picture: "Bitmap Files" and "PNG Files".
+extern const char* const kMappedPictureFilter;
 
 // Adds "." and the three letters to the chosen name when the dialog reported
 // no extension. FALSE (and the name untouched) when the name has no room for

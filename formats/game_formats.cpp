@@ -81,24 +81,13 @@ Result<PaletteColors> ReadPcx(std::span<const std::uint8_t> bytes) {
 }
 
 Result<BmpPalette> ReadBmpPalette(std::span<const std::uint8_t> bytes) {
-    const Result<BmpPicture> bmp = ReadBmpFile(bytes);
-    if (!bmp) {
-        return bmp.error();
+    Result<BmpColorTable> table = ReadBmpColorTable(bytes);
+    if (!table) {
+        return table.error();
     }
     BmpPalette result;
-    result.bitCount = bmp->bitCount;
-    if (bmp->bitCount != 8) {
-        return result;
-    }
-    constexpr std::size_t kTableOffset = 54;
-    if (bmp->tableEntries == 0 || bmp->tableEntries > 256 || bmp->fileImage.size() < kTableOffset + 1024) {
-        return Fail("the picture has no colour table");
-    }
-    for (std::size_t i = 0; i < bmp->tableEntries; ++i) {
-        const std::uint8_t* entry = bmp->fileImage.data() + kTableOffset + 4 * i;
-        result.colors.push_back(std::uint32_t(entry[0]) | (std::uint32_t(entry[1]) << 8) |
-                                (std::uint32_t(entry[2]) << 16) | (std::uint32_t(entry[3]) << 24));
-    }
+    result.bitCount = table->bitCount;
+    result.colors.assign(table->colors.begin(), table->colors.end());
     return result;
 }
 

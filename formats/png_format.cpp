@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/indexed_picture.h"
 #include "formats/palette_formats.h"
 
 namespace {
@@ -109,7 +110,52 @@ bool WriteSwatchPicture(PngSession* session, const png_color* colors) {
     return true;
 }
 
+// Any indexed picture; the swatch picture is one whose rows are worked out
+// as they go.
+bool WriteIndexedRows(PngSession* session, const png_color* colors, const IndexedPicture* picture) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, session, OnPngError, OnPngWarning);
+    if (png == nullptr) {
+        std::snprintf(session->error, sizeof session->error, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, session, WriteToSession, FlushSession);
+    png_set_IHDR(png, info, png_uint_32(picture->width), png_uint_32(picture->height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colors, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < picture->height; ++y) {
+        png_write_row(png, picture->indices.data() + std::size_t(y) * std::size_t(picture->width));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 }  // namespace
+
+Result<Bytes> WriteIndexedPng(const IndexedPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.indices.size() != std::size_t(picture.width) * std::size_t(picture.height)) {
+        return Fail("no pixels to write");
+    }
+    png_color colors[256];
+    for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint32_t c = picture.palette[i];
+        colors[i] = {png_byte(c >> 16), png_byte(c >> 8), png_byte(c)};
+    }
+    Bytes bytes;
+    PngSession session;
+    session.output = &bytes;
+    if (!WriteIndexedRows(&session, colors, &picture) || session.outputFailed) {
+        return Fail(session.outputFailed ? std::string("out of memory") : std::string("PNG: ") + session.error);
+    }
+    return bytes;
+}
 
 Result<PaletteColors> ReadPngPalette(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RestoreDefaultScene();
     const std::vector<BYTE> scene(SceneImage->fileImage, SceneImage->fileImage + SceneImage->fileSize);
-    BitmapImage* remembered = rememberedSample;
+    const std::shared_ptr<const DecodedPicture> remembered = rememberedSample;
 
     headless::Reset();
     headless::Answer open;
@@ -46,24 +46,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(peonsShown == 0);
     Check(std::memcmp(SceneImage->fileImage, SceneBackup, SceneImage->fileSize) == 0);
-    const BitmapImage* sample = rememberedSample;
-    Check(sample->bitCount == 8 && sample->width > 0 && sample->height > 0);
-    const LONG width = std::min<LONG>(sample->width, 256);
-    const LONG height = std::min<LONG>(sample->height, 512);
+    const DecodedPicture& sample = *rememberedSample;
+    Check(sample.width > 0 && sample.height > 0);
+    Check(sample.rgba.size() == std::size_t(sample.width) * std::size_t(sample.height) * 4);
+    const LONG width = std::min<LONG>(sample.width, 256);
+    const LONG height = std::min<LONG>(sample.height, 512);
     const std::size_t pixels = static_cast<std::size_t>(SceneImage->pixels - SceneImage->fileImage);
     for (LONG row = 0; row < 512; ++row) {
         for (LONG column = 0; column < 256; ++column) {
             const BYTE shown = SceneImage->pixels[static_cast<std::size_t>(row) * SceneImage->stride + column];
             const bool inSample = column < width && row >= 512 - height;
-            const BYTE expected =
-                inSample ? sample->pixels[static_cast<std::size_t>(row - (512 - height)) * sample->stride + column]
-                         : scene[pixels + static_cast<std::size_t>(row) * SceneImage->stride + column];
-            Check(shown == expected);
+            if (inSample) {
+                // Rows from the top of the picture: stored row 511 shows its row sample.height - height.
+                const std::size_t at = std::size_t(sample.height - 1 - (row - (512 - height))) * std::size_t(sample.width) +
+                                       std::size_t(column);
+                if (sample.HasIndices() && sample.rgba[at * 4 + 3] >= 128) Check(shown == sample.indices[at]);
+            } else {
+                Check(shown == scene[pixels + static_cast<std::size_t>(row) * SceneImage->stride + column]);
+            }
         }
     }
     // Reloading shows the same sample again.
     const std::vector<BYTE> shown(SceneImage->fileImage, SceneImage->fileImage + SceneImage->fileSize);
-    ShowSample(rememberedSample);
+    ReloadSample();
     Check(std::memcmp(SceneImage->fileImage, shown.data(), shown.size()) == 0);
     return 0;
 }

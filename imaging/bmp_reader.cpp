@@ -7,35 +7,20 @@
 #include <utility>
 
 #include "base/byte_reader.h"
+#include "imaging/bmp_header.h"
+#include "imaging/bmp_rle.h"
 #include "imaging/file_image_check.h"
 
 namespace {
 
-constexpr std::uint64_t kFileHeaderBytes = 14;
-constexpr std::uint32_t kCoreHeaderBytes = 12;
-constexpr std::uint32_t kInfoHeaderBytes = 40;
-constexpr std::uint16_t kBmSignature = 0x4D42;  // "BM" read little-endian
+using bmp::Header;
+using bmp::kCompressionNone;
+using bmp::kCompressionRle8;
+using bmp::kFileHeaderBytes;
+using bmp::kInfoHeaderBytes;
+
 constexpr std::uint32_t kFullTable = 256;
 constexpr std::uint64_t kNormalOffBits = kFileHeaderBytes + kInfoHeaderBytes + 4 * kFullTable;  // 1078
-
-constexpr std::uint32_t kCompressionNone = 0;
-constexpr std::uint32_t kCompressionRle8 = 1;
-
-// What the reader takes from the headers, whichever kind they are.
-struct Header {
-    std::uint32_t offBits = 0;
-    std::uint32_t infoSize = 0;
-    std::int64_t width = 0;
-    std::int64_t height = 0;  // below 0: rows stored top-down
-    std::uint16_t bitCount = 0;
-    std::uint32_t compression = kCompressionNone;
-    std::uint32_t clrUsed = 0;
-    bool core = false;        // 12-byte header: 3-byte table entries, no more fields
-};
-
-bool SeekTo(ByteReader& reader, std::uint64_t position) {
-    return position <= SIZE_MAX && reader.seek(static_cast<std::size_t>(position));
-}
 
 void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
     out[at] = static_cast<std::uint8_t>(value);
@@ -48,134 +33,32 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) 
     }
 }
 
-// Reads both headers; the reader is left at the end of the info header.
-Result<void> ReadHeader(ByteReader& reader, Header& header) {
-    std::uint16_t type = 0;
-    if (!reader.read_u16le(&type)) {
-        return Fail("truncated file header");
+// What an 8-bit picture's headers must say before its table or pixels are
+// looked at.
+Result<void> CheckEightBitHeader(const Header& header) {
+    if (header.compression != kCompressionNone && header.compression != kCompressionRle8) {
+        return Fail("compression " + std::to_string(header.compression) + " not supported");
     }
-    if (type != kBmSignature) {
-        return Fail("not a BMP file (no \"BM\")");
+    if (header.width <= 0) {
+        return Fail("width " + std::to_string(header.width) + " not supported");
     }
-    // bfSize and the reserved fields are skipped: bfSize is never trusted.
-    if (!reader.skip(8) || !reader.read_u32le(&header.offBits) || !reader.read_u32le(&header.infoSize)) {
-        return Fail("truncated file header");
+    if (header.height == 0) {
+        return Fail("height 0 not supported");
     }
-
-    if (header.infoSize == kCoreHeaderBytes) {
-        std::uint16_t width = 0;
-        std::uint16_t height = 0;
-        std::uint16_t planes = 0;
-        std::uint16_t bitCount = 0;
-        if (!reader.read_u16le(&width) || !reader.read_u16le(&height) || !reader.read_u16le(&planes) ||
-            !reader.read_u16le(&bitCount)) {
-            return Fail("truncated info header");
-        }
-        header.core = true;
-        header.width = width;
-        header.height = height;
-        header.bitCount = bitCount;
-        return Done{};
-    }
-    // Every later header (52 to 124 bytes) begins with the 40-byte one.
-    if (header.infoSize < kInfoHeaderBytes) {
-        return Fail("info header of " + std::to_string(header.infoSize) + " bytes not supported");
-    }
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint16_t planes = 0;
-    std::uint16_t bitCount = 0;
-    std::uint32_t compression = 0;
-    std::uint32_t clrUsed = 0;
-    if (!reader.read_u32le(&width) || !reader.read_u32le(&height) || !reader.read_u16le(&planes) ||
-        !reader.read_u16le(&bitCount) || !reader.read_u32le(&compression) ||
-        !reader.skip(12) ||  // image size, resolution
-        !reader.read_u32le(&clrUsed) || !SeekTo(reader, kFileHeaderBytes + header.infoSize)) {
-        return Fail("truncated info header");
-    }
-    header.width = static_cast<std::int32_t>(width);
-    header.height = static_cast<std::int32_t>(height);
-    header.bitCount = bitCount;
-    header.compression = compression;
-    header.clrUsed = clrUsed;
     return Done{};
 }
 
-// Entries of the colour table: the full 256 where they lie before bfOffBits,
-// otherwise biClrUsed (0 meaning 256), never more than lie before bfOffBits.
-std::uint32_t TableEntries(const Header& header) {
-    const std::uint64_t tableStart = kFileHeaderBytes + header.infoSize;
-    const std::uint64_t entryBytes = header.core ? 3 : 4;
-    const std::uint64_t room = (header.offBits - tableStart) / entryBytes;
-    if (room >= kFullTable) {
-        return kFullTable;
+// The colour table of an 8-bit picture; the reader is left after it.
+Result<std::uint32_t> TakeEightBitTable(ByteReader& reader, const Header& header,
+                                        std::span<const std::uint8_t>* table) {
+    const std::uint32_t entries = bmp::TableEntries(header);
+    if (entries == 0) {
+        return Fail("no colour table");
     }
-    const std::uint64_t wanted = header.clrUsed == 0 ? kFullTable : header.clrUsed;
-    return static_cast<std::uint32_t>(std::min(wanted, room));
-}
-
-// Decodes RLE8 data into `rows` rows of `stride` bytes, `rowAt(y)` giving the
-// start of the y-th row in the file's order. Any run outside the picture, and
-// data that ends before its end-of-picture mark, makes the file corrupt.
-template <typename RowAt>
-Result<void> DecodeRle8(ByteReader& reader, std::uint64_t width, std::uint64_t rows, RowAt rowAt) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    for (;;) {
-        std::uint8_t count = 0;
-        std::uint8_t value = 0;
-        if (!reader.read_u8(&count) || !reader.read_u8(&value)) {
-            return Fail("RLE8 data ends early");
-        }
-        if (count != 0) {
-            if (y >= rows) {
-                return Fail("RLE8 run past the end of the picture");
-            }
-            if (x + count > width) {
-                return Fail("RLE8 run past the end of a row");
-            }
-            std::memset(rowAt(y) + x, value, count);
-            x += count;
-            continue;
-        }
-        switch (value) {
-        case 0:  // end of line
-            x = 0;
-            ++y;
-            break;
-        case 1:  // end of picture
-            return Done{};
-        case 2: {  // delta: move right and up (in stored rows)
-            std::uint8_t right = 0;
-            std::uint8_t up = 0;
-            if (!reader.read_u8(&right) || !reader.read_u8(&up)) {
-                return Fail("RLE8 data ends early");
-            }
-            x += right;
-            y += up;
-            if (x > width || y > rows) {
-                return Fail("RLE8 delta past the picture");
-            }
-            break;
-        }
-        default: {  // absolute run of literal pixels, padded to an even length
-            const std::uint64_t length = value;
-            if (y >= rows) {
-                return Fail("RLE8 run past the end of the picture");
-            }
-            if (x + length > width) {
-                return Fail("RLE8 run past the end of a row");
-            }
-            std::span<const std::uint8_t> literal;
-            if (!reader.take(static_cast<std::size_t>(length + (length & 1)), &literal)) {
-                return Fail("RLE8 data ends early");
-            }
-            std::memcpy(rowAt(y) + x, literal.data(), static_cast<std::size_t>(length));
-            x += length;
-            break;
-        }
-        }
+    if (const Result<void> taken = bmp::ReadColorTable(reader, header, entries, table); !taken) {
+        return taken.error();
     }
+    return entries;
 }
 
 // The 40-byte info header of the normalised picture: the file's own fields
@@ -205,14 +88,8 @@ void WriteInfoHeader(std::vector<std::uint8_t>& out, std::span<const std::uint8_
 Result<BmpPicture> ReadEightBit(std::span<const std::uint8_t> bytes, ByteReader& reader, const Header& header,
                                 std::uint64_t maxPixelBytes) {
     const int bitCount = 8;
-    if (header.compression != kCompressionNone && header.compression != kCompressionRle8) {
-        return Fail("compression " + std::to_string(header.compression) + " not supported");
-    }
-    if (header.width <= 0) {
-        return Fail("width " + std::to_string(header.width) + " not supported");
-    }
-    if (header.height == 0) {
-        return Fail("height 0 not supported");
+    if (const Result<void> usable = CheckEightBitHeader(header); !usable) {
+        return usable.error();
     }
     const bool topDown = header.height < 0;
     const std::uint64_t rows = static_cast<std::uint64_t>(topDown ? -header.height : header.height);
@@ -221,26 +98,18 @@ Result<BmpPicture> ReadEightBit(std::span<const std::uint8_t> bytes, ByteReader&
     if (pixelBytes > maxPixelBytes) {
         return Fail("picture too large to hold (" + std::to_string(header.width) + " x " + std::to_string(rows) + ")");
     }
-
-    const std::uint64_t tableStart = kFileHeaderBytes + header.infoSize;
-    if (header.offBits < tableStart) {
-        return Fail("bfOffBits " + std::to_string(header.offBits) + " points into the headers");
-    }
-    const std::uint32_t entries = TableEntries(header);
-    if (entries == 0) {
-        return Fail("no colour table");
-    }
     std::span<const std::uint8_t> table;
-    if (!reader.take(entries * (header.core ? 3u : 4u), &table)) {
-        return Fail("truncated colour table");
+    const Result<std::uint32_t> entries = TakeEightBitTable(reader, header, &table);
+    if (!entries) {
+        return entries.error();
     }
-    if (!SeekTo(reader, header.offBits)) {
-        return Fail("truncated: the pixels start past the end of the file");
+    if (const Result<void> moved = bmp::SeekToPixels(reader, header); !moved) {
+        return moved.error();
     }
 
     BmpPicture result;
     result.bitCount = bitCount;
-    result.tableEntries = entries;
+    result.tableEntries = *entries;
     std::span<const std::uint8_t> plainRows;
     const bool plain = header.compression == kCompressionNone;
     if (plain && !reader.take(static_cast<std::size_t>(pixelBytes), &plainRows)) {
@@ -252,14 +121,18 @@ Result<BmpPicture> ReadEightBit(std::span<const std::uint8_t> bytes, ByteReader&
     out.assign(static_cast<std::size_t>(kNormalOffBits + pixelBytes), 0);
     std::uint8_t* pixels = out.data() + kNormalOffBits;
     // Row y in the file's order lands at its bottom-up place.
-    auto rowAt = [&](std::uint64_t y) {
-        return pixels + static_cast<std::size_t>((topDown ? rows - 1 - y : y) * stride);
-    };
-    if (plain) {
+    std::uint8_t* firstRow = pixels + (topDown ? (rows - 1) * stride : 0);
+    const std::ptrdiff_t rowStep = topDown ? -static_cast<std::ptrdiff_t>(stride) : static_cast<std::ptrdiff_t>(stride);
+    if (plain && !topDown) {
+        std::memcpy(pixels, plainRows.data(), static_cast<std::size_t>(pixelBytes));
+    } else if (plain) {
         for (std::uint64_t y = 0; y < rows; ++y) {
-            std::memcpy(rowAt(y), plainRows.data() + y * stride, static_cast<std::size_t>(stride));
+            std::memcpy(firstRow + static_cast<std::ptrdiff_t>(y) * rowStep, plainRows.data() + y * stride,
+                        static_cast<std::size_t>(stride));
         }
-    } else if (const Result<void> decoded = DecodeRle8(reader, static_cast<std::uint64_t>(header.width), rows, rowAt);
+    } else if (const Result<void> decoded = bmp::DecodeRle(reader, bmp::RleKind::kRle8,
+                                                           static_cast<std::uint64_t>(header.width), rows, firstRow,
+                                                           rowStep);
                !decoded) {
         return decoded.error();
     }
@@ -269,9 +142,9 @@ Result<BmpPicture> ReadEightBit(std::span<const std::uint8_t> bytes, ByteReader&
     Put32(out, 2, static_cast<std::uint32_t>(out.size()));
     std::memcpy(out.data() + 6, bytes.data() + 6, 4);  // reserved fields as the file has them
     Put32(out, 10, static_cast<std::uint32_t>(kNormalOffBits));
-    WriteInfoHeader(out, bytes, header, entries, rows, pixelBytes);
+    WriteInfoHeader(out, bytes, header, *entries, rows, pixelBytes);
     std::uint8_t* colorTable = out.data() + kFileHeaderBytes + kInfoHeaderBytes;
-    for (std::uint32_t i = 0; i < entries; ++i) {
+    for (std::uint32_t i = 0; i < *entries; ++i) {
         if (header.core) {
             std::memcpy(colorTable + 4 * i, table.data() + 3 * i, 3);  // reserved byte stays 0
         } else {
@@ -287,20 +160,23 @@ bool IsOtherSupportedDepth(std::uint16_t bitCount) {
 
 // Pictures of other depths are used only to be refused for their depth; they
 // keep the checks and the byte-for-byte form they always had.
-Result<BmpPicture> ReadOtherDepth(std::span<const std::uint8_t> bytes, const Header& header) {
-    const int bitCount = header.bitCount;
+Result<void> CheckOtherDepth(std::span<const std::uint8_t> bytes, const Header& header) {
     if (!IsOtherSupportedDepth(header.bitCount)) {
         return Fail(std::to_string(header.bitCount) + " bits per pixel not supported");
     }
     if (bytes.size() > UINT32_MAX) {
         return Fail("file too large");
     }
-    if (const Result<void> usable = CheckFileImage(bytes); !usable) {
+    return CheckFileImage(bytes);
+}
+
+Result<BmpPicture> ReadOtherDepth(std::span<const std::uint8_t> bytes, const Header& header) {
+    if (const Result<void> usable = CheckOtherDepth(bytes, header); !usable) {
         return usable.error();
     }
     BmpPicture result;
-    result.bitCount = bitCount;
-    result.tableEntries = bitCount <= 8 ? (1u << bitCount) : 0;
+    result.bitCount = header.bitCount;
+    result.tableEntries = header.bitCount <= 8 ? (1u << header.bitCount) : 0;
     result.fileImage.assign(bytes.begin(), bytes.end());
     return result;
 }
@@ -314,11 +190,39 @@ Result<BmpPicture> ReadBmpFile(std::span<const std::uint8_t> bytes) {
 Result<BmpPicture> ReadBmpFile(std::span<const std::uint8_t> bytes, std::uint64_t maxPixelBytes) {
     ByteReader reader(bytes);
     Header header;
-    if (const Result<void> read = ReadHeader(reader, header); !read) {
+    if (const Result<void> read = bmp::ReadHeader(reader, header); !read) {
         return read.error();
     }
     if (header.bitCount != 8) {
         return ReadOtherDepth(bytes, header);
     }
     return ReadEightBit(bytes, reader, header, std::min(maxPixelBytes, kMaxDecodedPixelBytes));
+}
+
+Result<BmpColorTable> ReadBmpColorTable(std::span<const std::uint8_t> bytes) {
+    ByteReader reader(bytes);
+    Header header;
+    if (const Result<void> read = bmp::ReadHeader(reader, header); !read) {
+        return read.error();
+    }
+    BmpColorTable result;
+    result.bitCount = header.bitCount;
+    if (header.bitCount != 8) {
+        if (const Result<void> usable = CheckOtherDepth(bytes, header); !usable) {
+            return usable.error();
+        }
+        return result;
+    }
+    if (const Result<void> usable = CheckEightBitHeader(header); !usable) {
+        return usable.error();
+    }
+    std::span<const std::uint8_t> table;
+    const Result<std::uint32_t> entries = TakeEightBitTable(reader, header, &table);
+    if (!entries) {
+        return entries.error();
+    }
+    for (std::uint32_t i = 0; i < *entries; ++i) {
+        result.colors.push_back(bmp::TableColor(header, table, i));
+    }
+    return result;
 }

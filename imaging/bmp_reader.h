@@ -32,3 +32,14 @@ constexpr std::uint64_t kMaxDecodedPixelBytes = std::uint64_t{256} << 20;
 // The same with another limit: a fuzzer keeps its pictures small with it, so
 // that it spends its time on the file structure rather than on filling memory.
 Result<BmpPicture> ReadBmpFile(std::span<const std::uint8_t> bytes, std::uint64_t maxPixelBytes);
+
+// What reading only the palette of a .bmp file takes from it.
+struct BmpColorTable {
+    int bitCount = 0;                   // bits per pixel from the header
+    std::vector<std::uint32_t> colors;  // the entries the file holds, all four bytes as they stand; only at 8 bits
+};
+
+// The colour table of an 8-bit file needs only its headers and the table:
+// the pixels are not looked at, so a fault in them does not refuse it. Files
+// of other depths are read as ReadBmpFile reads them.
+Result<BmpColorTable> ReadBmpColorTable(std::span<const std::uint8_t> bytes);

@@ -6,6 +6,7 @@
 #include "bitmap/snapshot_record.h"
 #include "pictures/builtin_pictures.h"
 #include "pictures/picture_records.h"
+#include "scene/sample_mapping.h"
 #include "scene/view.h"
 #include "shell/commands.h"
 #include "shell/hooks.h"
@@ -86,6 +87,9 @@ void RecolorSceneStepByStep(const DWORD* palette) {
     RestoreImage(SceneImage, SceneBackup);
     SetColorTable(SceneImage, palette);
     SetColorTable(PeonSheet, palette);
+    // A sample shown by colour is mapped to the new colours before the
+    // backup is taken, so the backup always holds what is shown.
+    if (SampleFollowsPalette()) DrawShownSample(SceneImage, palette);
     // Should the copy fail, the old backup still holds the bare scene; its
     // stale colours are overwritten by the next palette change.
     BYTE* backup = SnapshotImage(SceneImage);
@@ -106,6 +110,7 @@ void RecolorScene(const DWORD* palette) {
     // so only the table is written, in place: no scene-sized copy.
     BitmapImage backup = SnapshotRecord(*SceneImage, SceneBackup);
     SetColorTable(&backup, palette);
+    if (SampleFollowsPalette()) DrawShownSample(&backup, palette);
     if (peonsShown) {
         // RenderPeons restores the scene from the backup, and leaves the
         // sheet as the last variant, colour table and all; only without any

@@ -2,19 +2,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "files/file_dialog.h"
+#include "bitmap/file_bytes.h"
+#include "formats/indexed_picture.h"
+#include "imaging/bmp_reader.h"
 #include "palette/propagation.h"
+#include "palette/swatch_grid.h"
 #include "palette/undo_history.h"
 #include "pictures/picture_records.h"
 #include "scene/peons.h"
+#include "scene/sample_mapping.h"
 #include "scene/view.h"
+#include "shell/commands.h"
+#include "shell/hooks.h"
 #include "shell/services.h"
 
 namespace {
 
 struct SampleState {
-    BitmapImage* rememberedSample;
+    std::shared_ptr<const DecodedPicture> rememberedSample;
 } owned;
 
 // The preview picture's size: at most this much of a sample is shown.
@@ -22,58 +30,79 @@ constexpr LONG kSceneWidth = 256;
 constexpr LONG kSceneHeight = 512;
 
 constexpr char kNotEightBit[] = "Not an 8 bit .BMP file";
+constexpr char kCannotRead[] = "Could not read the picture: ";
 
 }  // namespace
 
-BitmapImage* const& rememberedSample = owned.rememberedSample;
+const std::shared_ptr<const DecodedPicture>& rememberedSample = owned.rememberedSample;
 
-void ForgetSample() { owned.rememberedSample = nullptr; }
+void ForgetSample() {
+    owned.rememberedSample.reset();
+    ResetSampleMapping();
+}
 
-void ShowSample(BitmapImage* picture) {
-    bool fromFile = false;
-    if (picture == nullptr) {
-        if (!ChooseOpenFile(kBitmapFilter)) {
-            return;
+namespace {
+
+// A built-in picture as the readers give pictures: its indices, rows from the
+// top, and its colours. Only the columns its rows hold are taken; nothing
+// when it has no pixels or is not 8-bit.
+std::shared_ptr<const DecodedPicture> FromBitmap(const BitmapImage* picture) {
+    const LONG width = std::min<LONG>(picture->width, static_cast<LONG>(std::min<DWORD>(picture->stride, 0x7FFFFFFF)));
+    if (picture->bitCount != 8 || width <= 0 || picture->height <= 0) return nullptr;
+    auto decoded = std::make_shared<DecodedPicture>();
+    decoded->width = width;
+    decoded->height = picture->height;
+    const std::size_t count = std::size_t(width) * std::size_t(picture->height);
+    decoded->indices.resize(count);
+    decoded->rgba.resize(count * 4);
+    decoded->colorTable.assign(picture->colorTable, picture->colorTable + 256);
+    for (LONG y = 0; y < picture->height; ++y) {
+        const BYTE* row = picture->pixels + std::size_t(picture->height - 1 - y) * picture->stride;
+        for (LONG x = 0; x < width; ++x) {
+            const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            const DWORD rgb = picture->colorTable[row[x]];
+            decoded->indices[at] = row[x];
+            decoded->rgba[at * 4] = BYTE(rgb >> 16);
+            decoded->rgba[at * 4 + 1] = BYTE(rgb >> 8);
+            decoded->rgba[at * 4 + 2] = BYTE(rgb);
+            decoded->rgba[at * 4 + 3] = 255;
         }
-        const Result<BitmapImage*> loaded = ReadBitmapFile(fileNameBuffer);
-        // A file that is no usable bitmap at all (missing, truncated, empty
-        // picture) is refused as plainly as one of the wrong depth; the
-        // message box keeps its one text, the reason goes to standard error.
-        if (!loaded) {
-            std::fprintf(stderr, "k2pal: %s: %s\n", fileNameBuffer, loaded.reason().c_str());
-            ShowError(kNotEightBit);
-            return;
-        }
-        picture = *loaded;
-        if (picture->bitCount != 8) {
-            FreeBitmap(picture);
-            ShowError(kNotEightBit);
-            return;
-        }
-        fromFile = true;
     }
+    return decoded;
+}
 
-    // An empty or top-down picture has no rows to copy; a row shorter than the
-    // copied width would read into the next row or past the picture.
-    LONG width = std::min(picture->width, kSceneWidth);
-    const LONG height = std::min(picture->height, kSceneHeight);
-    if (width <= 0 || height <= 0 || picture->bitCount != 8) {
-        if (fromFile) {
-            FreeBitmap(picture);
-        }
+// The chosen file as a picture, or null after telling the user why not.
+std::shared_ptr<const DecodedPicture> ReadSampleFile() {
+    const Result<Bytes> bytes = ReadFileBytes(fileNameBuffer, kMaxBitmapFileBytes);
+    // A file that is no picture we read at all is refused as it always was.
+    if (!bytes || DetectPictureKind(*bytes) == PictureKind::kUnknown) {
         ShowError(kNotEightBit);
-        return;
+        return nullptr;
     }
-    width = static_cast<LONG>(std::min<DWORD>(static_cast<DWORD>(width), picture->stride));
-
-    // The sample's bottom rows land at the top of the preview, upright; only
-    // indices are copied, so it shows in the working palette.
-    BlitIndexed(picture, 0, 0, width, height, SceneImage, 0, kSceneHeight - height, -1);
-
-    if (fromFile) {
-        FreeBitmap(rememberedSample);
-        owned.rememberedSample = picture;
+    Result<DecodedPicture> read = ReadPicture(*bytes, kMaxDecodedPixelBytes);
+    if (!read) {
+        ShowError((kCannotRead + read.reason()).c_str());
+        return nullptr;
     }
+    return std::make_shared<const DecodedPicture>(read.release_value());
+}
+
+// As SaveBitmapFile writes: the platform replaces an existing file only
+// when the new one is closed whole.
+bool WriteBytesToFile(LPCSTR path, const Bytes& bytes) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL writeOk = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    const BOOL closeOk = CloseHandle(file);
+    return writeOk && written == bytes.size() && closeOk;
+}
+
+void ShowPicture(std::shared_ptr<const DecodedPicture> picture, bool fromFile) {
+    if (fromFile) owned.rememberedSample = picture;
+    BeginSample(std::move(picture), fromFile, SwatchImage->colorTable);
+    DrawShownSample(SceneImage, SwatchImage->colorTable);
 
     // Later restores of the scene bring back the sample, not the peons.
     ReplaceSceneBackup(SnapshotImage(SceneImage));
@@ -85,7 +114,39 @@ void ShowSample(BitmapImage* picture) {
     InvalidateWindow();
 }
 
+// A choice changed how the shown sample looks: drawn again where it is,
+// zoom and pan kept.
+void RedrawSample() {
+    DrawShownSample(SceneImage, SwatchImage->colorTable);
+    ReplaceSceneBackup(SnapshotImage(SceneImage));
+    InvalidateView();
+}
+
+}  // namespace
+
+void ShowSample(BitmapImage* picture) {
+    if (picture != nullptr) {
+        std::shared_ptr<const DecodedPicture> builtIn = FromBitmap(picture);
+        if (builtIn == nullptr) {
+            ShowError(kNotEightBit);
+            return;
+        }
+        ShowPicture(std::move(builtIn), false);
+        return;
+    }
+    if (!ChooseOpenFile(kSampleFilter)) {
+        return;
+    }
+    std::shared_ptr<const DecodedPicture> loaded = ReadSampleFile();
+    if (loaded != nullptr) ShowPicture(std::move(loaded), true);
+}
+
+void ReloadSample() {
+    if (rememberedSample != nullptr) ShowPicture(rememberedSample, true);
+}
+
 void RestoreDefaultScene() {
+    EndSample();
     RestoreImage(SceneImage, DefaultSceneSnapshot);
     ReplaceSceneBackup(SnapshotImage(SceneImage));
     ShowPeons(1);
@@ -106,6 +167,45 @@ int SaveView() {
     }
     // The view's colour table is the palette, so the palette is kept on disk
     // too; only then may a close skip its question.
+    MarkPaletteSaved();
+    return 1;
+}
+
+void SampleColoursCommand(UINT command) {
+    bool redraw = false;
+    switch (command) {
+    case IDM_SAMPLE_BY_INDEX: redraw = ChooseSampleMode(SampleMode::kByIndex); break;
+    case IDM_SAMPLE_BY_COLOUR: redraw = ChooseSampleMode(SampleMode::kByColour); break;
+    case IDM_DITHER_NONE: redraw = ChooseDithering(Dithering::kNone); break;
+    case IDM_DITHER_ORDERED: redraw = ChooseDithering(Dithering::kOrdered); break;
+    case IDM_DITHER_FLOYD_STEINBERG: redraw = ChooseDithering(Dithering::kFloydSteinberg); break;
+    case IDM_KEEP_TEAM_COLOURS: redraw = ToggleKeepTeamColours(); break;
+    case IDM_TEAM_COLOURS: redraw = ToggleTeamColours(); break;
+    case IDM_TRANSPARENT_AS_SELECTED: ToggleTransparentAsSelected(); break;
+    default:
+        if (command >= IDM_TEAM_SHOWN && command < IDM_TEAM_SHOWN + 8) {
+            redraw = ChooseTeamShown(int(command - IDM_TEAM_SHOWN));
+        }
+        break;
+    }
+    if (redraw) RedrawSample();
+    PublishStateChange();
+}
+
+int SaveMappedPicture() {
+    if (!shownSample) return 0;
+    if (!ChooseSaveFile(kMappedPictureFilter, "bmp")) return 0;
+    const int transparent = sampleChoices.transparentAsSelected && selectedEntry >= 0 ? selectedEntry : 0;
+    const std::vector<std::uint8_t> indices = MapWholeSample(SwatchImage->colorTable, std::uint8_t(transparent));
+    const DecodedPicture& picture = *shownSample->picture;
+    const IndexedPicture mapped{picture.width, picture.height, indices,
+                                std::span<const std::uint32_t, 256>(SwatchImage->colorTable, 256)};
+    const Result<Bytes> bytes = WriteIndexedPicture(fileNameBuffer, mapped);
+    if (!bytes || !WriteBytesToFile(fileNameBuffer, *bytes)) {
+        ShowError(kCannotWriteMessage);
+        return 0;
+    }
+    // The file carries the working palette, as Save View's does.
     MarkPaletteSaved();
     return 1;
 }

@@ -30,3 +30,16 @@ constexpr UINT IDM_ENTRY = 535;
 constexpr UINT IDM_SPACER = 536;
 constexpr UINT IDM_RELOAD_SAMPLE = 537;
 constexpr UINT IDM_TOGGLE_FREEZE = 563;
+
+// View>Background>Sample Colours: how a picture loaded from a file is shown.
+constexpr UINT IDM_SAMPLE_BY_INDEX = 570;
+constexpr UINT IDM_SAMPLE_BY_COLOUR = 571;
+constexpr UINT IDM_DITHER_NONE = 572;
+constexpr UINT IDM_DITHER_ORDERED = 573;
+constexpr UINT IDM_DITHER_FLOYD_STEINBERG = 574;
+constexpr UINT IDM_KEEP_TEAM_COLOURS = 575;
+constexpr UINT IDM_TEAM_COLOURS = 576;
+constexpr UINT IDM_TRANSPARENT_AS_SELECTED = 577;
+constexpr UINT IDM_SAVE_MAPPED_PICTURE = 578;
+// Team g shown, for a sample too large for eight copies: IDM_TEAM_SHOWN + g.
+constexpr UINT IDM_TEAM_SHOWN = 580;

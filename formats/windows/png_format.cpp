@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "formats/indexed_picture.h"
 #include "formats/palette_formats.h"
 #include "formats/windows/native_png.h"
 
@@ -49,6 +50,20 @@ Result<Bytes> WritePngSwatches(const FullPalette& palette) {
         }
     }
     native_png::Encoded encoded = native_png::EncodeIndexed(kSwatchPictureSize, kSwatchPictureSize, colors, pixels);
+    if (!encoded.error.empty()) {
+        return Fail("PNG: " + encoded.error);
+    }
+    return std::move(encoded.bytes);
+}
+
+Result<Bytes> WriteIndexedPng(const IndexedPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.indices.size() != std::size_t(picture.width) * std::size_t(picture.height)) {
+        return Fail("no pixels to write");
+    }
+    std::array<std::uint32_t, 256> colors{};
+    for (std::size_t i = 0; i < 256; ++i) colors[i] = picture.palette[i] & 0xFFFFFFu;
+    native_png::Encoded encoded = native_png::EncodeIndexed(picture.width, picture.height, colors, picture.indices);
     if (!encoded.error.empty()) {
         return Fail("PNG: " + encoded.error);
     }

@@ -249,11 +249,27 @@ std::vector<RleCase> RleCases() {
         {"absolute run exactly to the end of its row", 3, 1, {0x00, 0x03, 1, 2, 3, 0, 0x00, 0x01}, {{1, 2, 3}},
          nullptr},
 
-        {"run one pixel past its row", 4, 2, {0x05, 7, 0x00, 0x01}, {}, "RLE8 run past the end of a row"},
-        {"second run one pixel past its row", 4, 2, {0x02, 7, 0x03, 7, 0x00, 0x01}, {},
-         "RLE8 run past the end of a row"},
-        {"absolute run one pixel past its row", 3, 1, {0x00, 0x04, 1, 2, 3, 4, 0x00, 0x01}, {},
-         "RLE8 run past the end of a row"},
+        // A run past its row's end is cut there (ImageMagick encodes the
+        // row's padding as part of the last run); the next row is untouched.
+        {"run one pixel past its row", 4, 2, {0x05, 7, 0x00, 0x01}, {{7, 7, 7, 7}, zeros4}, nullptr},
+        {"second run one pixel past its row", 4, 2, {0x02, 7, 0x03, 7, 0x00, 0x01}, {{7, 7, 7, 7}, zeros4},
+         nullptr},
+        {"absolute run one pixel past its row", 3, 1, {0x00, 0x04, 1, 2, 3, 4, 0x00, 0x01}, {{1, 2, 3}}, nullptr},
+        {"padding as a run, then the end of line", 3, 2, {0x04, 7, 0x00, 0x00, 0x02, 8, 0x00, 0x01},
+         {{7, 7, 7}, {8, 8, 0}}, nullptr},
+        {"runs after the row is full are dropped", 2, 2, {0x03, 7, 0x02, 9, 0x00, 0x03, 1, 2, 3, 0, 0x00, 0x00,
+                                                          0x01, 8, 0x00, 0x01},
+         {{7, 7}, {8, 0}}, nullptr},
+        {"the longest run past a row of one", 1, 1, {0xFF, 5, 0x00, 0xFF, 0x00, 0x01}, {}, "RLE8 data ends early"},
+        {"the longest runs cut to a row of one", 1, 1,
+         [] {
+             Bytes data = {0xFF, 5, 0x00, 0xFF};
+             data.resize(data.size() + 256, 6);
+             data.insert(data.end(), {0x00, 0x01});
+             return data;
+         }(),
+         {{5}}, nullptr},
+        {"run past the end of the last row", 2, 1, {0x03, 4, 0x00, 0x01}, {{4, 4}}, nullptr},
         {"run after the last row", 4, 1, {0x00, 0x00, 0x01, 9, 0x00, 0x01}, {},
          "RLE8 run past the end of the picture"},
         {"absolute run after the last row", 4, 1, {0x00, 0x02, 0, 1, 0x00, 0x03, 1, 2, 3, 0, 0x00, 0x01}, {},
@@ -302,6 +318,23 @@ Bytes With32(Bytes bytes, std::size_t at, std::uint32_t value) {
     return bytes;
 }
 
+// The fixture's RLE8 rows read as one pixel narrower: every row's last pixel
+// falls off the end, nothing else moves.
+TEST(BmpReader, Rle8RowsOfANarrowerPictureAreCut) {
+    const Picture picture = bmp_writer::TestPicture();
+    const Outcome read = Read(With32(ReadFixture("rle8.bmp"), 18, static_cast<std::uint32_t>(picture.width - 1)));
+    ASSERT_EQ(read.error, "");
+    Picture narrower = picture;
+    narrower.width = picture.width - 1;
+    narrower.pixels.clear();
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < narrower.width; ++x) {
+            narrower.pixels.push_back(picture.At(x, y));
+        }
+    }
+    ExpectSamePicture(read, narrower);
+}
+
 Bytes Cut(const Bytes& bytes, std::size_t length) { return Bytes(bytes.begin(), bytes.begin() + length); }
 
 TEST(BmpReader, BrokenFilesAreRefusedWithTheirReason) {
@@ -338,7 +371,6 @@ TEST(BmpReader, BrokenFilesAreRefusedWithTheirReason) {
          "truncated: the pixels start past the end of the file"},
         {"rows cut", Cut(plain, plain.size() - 30), "truncated: the rows need 216 bytes, the file holds 186"},
         {"RLE8 cut", Cut(rle, rle.size() - 1), "RLE8 data ends early"},
-        {"RLE8 rows one pixel narrower", With32(rle, 18, 20), "RLE8 run past the end of a row"},
         {"RLE8 one row lower", With32(rle, 22, 8), "RLE8 run past the end of the picture"},
         {"2 bits per pixel", With32(plain, 28, 2), "2 bits per pixel not supported"},
         {"24 bits, rows shorter than the width", With32(plain, 28, 24), "rows shorter than the width"},
@@ -391,10 +423,10 @@ TEST(BmpReader, ReadBitmapFileUsesTheReaderAndGivesTheReason) {
     }
     FreeBitmap(image);
 
-    const std::string bad = write("bad.bmp", With32(ReadFixture("rle8.bmp"), 18, 20));
+    const std::string bad = write("bad.bmp", With32(ReadFixture("rle8.bmp"), 22, 8));
     const Result<BitmapImage*> refused = ReadBitmapFile(bad.c_str());
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.reason(), "RLE8 run past the end of a row");
+    EXPECT_EQ(refused.reason(), "RLE8 run past the end of the picture");
     EXPECT_EQ(LoadBitmapFile(bad.c_str()), nullptr);
     const Result<BitmapImage*> absent = ReadBitmapFile((folder / "absent.bmp").string().c_str());
     ASSERT_FALSE(absent.ok());

@@ -60,7 +60,7 @@ TEST_F(SampleBounds, ColumnsBeyondTheStoredRowAreNotCopied) {
     bmp_test::TestPicture picture(bytes, 64);
     ASSERT_EQ(picture->stride, 4u);
     const BYTE beyond = 0x12;  // neither the sample's index nor the guard bytes after it
-    BitmapImage* const remembered = rememberedSample;
+    const auto remembered = rememberedSample;
     std::fill_n(SceneImage->pixels + 510 * SceneImage->stride, 256, beyond);
     std::fill_n(SceneImage->pixels + 511 * SceneImage->stride, 256, beyond);
 

@@ -283,7 +283,8 @@ void AddStartSteps() {
                     {{"&Default", State::Enabled, Check::Unchecked},
                      {"&Human Sample", State::Enabled, Check::Unchecked},
                      {"&Load Sample", State::Enabled, Check::Unchecked},
-                     {"&Save View", State::Enabled, Check::Unchecked}});
+                     {"&Save View", State::Enabled, Check::Unchecked},
+                     {"Sample &Colours", State::Enabled, Check::Any}});
         ExpectItems(Submenu(Bar(), 3), "Help",
                     {{"Show &Help", State::Enabled, Check::Unchecked}, {"&About", State::Enabled, Check::Unchecked}});
         // The spacer is the gap the editor measured.

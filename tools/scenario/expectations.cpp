@@ -88,7 +88,7 @@ Step ExpectDialogColor(const Arguments& args) {
 
 // ---------------------------------------------------------------- menus
 
-const char* const kMenuNames[] = {"bar", "palette", "oops", "view", "peons", "background", "help", "popup"};
+const char* const kMenuNames[] = {"bar", "palette", "oops", "view", "peons", "background", "sample", "help", "popup"};
 
 bool IsMenuName(const std::string& name) {
     for (const char* known : kMenuNames) {
@@ -103,7 +103,7 @@ Step ExpectItem(const Arguments& args) {
     args.RequireCount(4, 6, "expect item MENU POS \"TEXT\" [enabled|grayed] [checked|unchecked]");
     std::string menuName = args.Word(1);
     if (!IsMenuName(menuName)) {
-        args.Error("unknown menu '" + menuName + "' (bar, palette, oops, view, peons, background, help, popup)");
+        args.Error("unknown menu '" + menuName + "' (bar, palette, oops, view, peons, background, sample, help, popup)");
     }
     int position = static_cast<int>(args.Integer(2, 0, 1000, "the position"));
     std::string text = args.Word(3);

@@ -138,6 +138,12 @@ std::string StateDumpJson() {
     field("peonFrames", frames + "]");
     field("peonsShown", Bool(observe::PeonsShown()));
     field("helpMode", Bool(observe::HelpMode()));
+    field("sampleMode", JsonQuote(observe::SampleMode()));
+    field("dithering", JsonQuote(observe::Dithering()));
+    field("teamColoursKept", Bool(observe::TeamColoursKept()));
+    field("teamLayout", JsonQuote(observe::TeamLayout()));
+    field("teamShown", std::to_string(observe::TeamShown()));
+    field("transparentIndex", std::to_string(observe::TransparentIndex()));
 
     const core::WindowInfo* window = core::MainWindow() ? core::GetWindowInfo(core::MainWindow()) : nullptr;
     if (window) {
@@ -160,7 +166,7 @@ std::string StateDumpJson() {
     field("clock", std::to_string(headless::Now()));
 
     out += "  \"menus\": {\n";
-    static const char* const kMenus[] = {"bar", "palette", "oops", "view", "peons", "background", "help", "popup"};
+    static const char* const kMenus[] = {"bar", "palette", "oops", "view", "peons", "background", "sample", "help", "popup"};
     for (const char* name : kMenus) {
         out += std::string("    \"") + name + "\": " + MenuItemsJson(observe::Menu(name)) +
                (std::string(name) == "popup" ? "\n" : ",\n");
