@@ -2,9 +2,8 @@
 // with everything in it when the test is done.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -15,9 +14,17 @@ public:
     explicit TemporaryFolder(const std::string& prefix) {
         // temp_directory_path() reads TMPDIR, so parallel runs and sandboxes
         // that point it elsewhere keep their files apart.
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data())) {
-            path_ = pattern;
+        // create_directory fails on a name already taken, so a folder made
+        // here is this test's alone, as mkdtemp would give, on every system.
+        std::random_device seed;
+        std::error_code error;
+        const auto base = std::filesystem::temp_directory_path(error);
+        for (int attempt = 0; attempt < 100 && !error; ++attempt) {
+            const auto candidate = base / (prefix + "-" + std::to_string(seed()));
+            if (std::filesystem::create_directory(candidate, error)) {
+                path_ = candidate.string();
+                return;
+            }
         }
     }
     ~TemporaryFolder() {
