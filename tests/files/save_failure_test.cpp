@@ -3,10 +3,8 @@
 // same cause in the same words.
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -22,6 +20,7 @@
 #include "formats/ppl_triples.h"
 #include "scene/samples.h"
 #include "tests/palette/editor_fixture.h"
+#include "tests/support/unprivileged_user.h"
 #include "tests/temporary_folder.h"
 
 namespace {
@@ -98,21 +97,6 @@ TEST_F(SavePaletteFailure, AFailedWriteKeepsTheOldFileAndThePaletteModified) {
     EXPECT_EQ(ReadAll(path).size(), kTripleBytes);
 }
 
-// Runs `check` as the unprivileged user 65534 (as `setpriv --reuid=65534
-// --regid=65534 --clear-groups` would) in a child process when this one is
-// root, whom no folder's permissions stop; in this process otherwise.
-bool AsUnprivilegedUser(const std::function<bool()>& check) {
-    if (geteuid() != 0) return check();
-    const pid_t child = fork();
-    if (child == 0) {
-        const bool dropped = setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
-                             setresuid(65534, 65534, 65534) == 0;
-        _exit(dropped && check() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 struct SaveKind {
     const char* name;
     int (*run)();
@@ -167,7 +151,7 @@ TEST_F(SavePaletteFailure, PaletteSaveAndSaveViewTellTheSameCauseInTheSameWords)
                 return message == cause.message;
             };
             if (cause.unprivileged) {
-                EXPECT_TRUE(AsUnprivilegedUser(check)) << "as user 65534";
+                EXPECT_TRUE(test_support::AsUnprivilegedUser(check)) << "as user 65534";
             } else {
                 check();
                 EXPECT_EQ(message, cause.message);
