@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -15,10 +16,20 @@ public:
     explicit TemporaryFolder(const std::string& prefix) {
         // temp_directory_path() reads TMPDIR, so parallel runs and sandboxes
         // that point it elsewhere keep their files apart.
+#ifdef _WIN32
+        // The Windows C library has no mkdtemp: a random name, made only if new.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(random()));
+            std::error_code code;
+            if (std::filesystem::create_directory(candidate, code)) path_ = candidate.string();
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (mkdtemp(pattern.data())) {
             path_ = pattern;
         }
+#endif
     }
     ~TemporaryFolder() {
         if (!path_.empty()) {
