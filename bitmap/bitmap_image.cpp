@@ -140,16 +140,16 @@ BitmapImage* LoadBitmapFile(LPCSTR path) {
     return image ? *image : nullptr;
 }
 
-BOOL SaveBitmapFile(LPCSTR path, const BitmapImage* image) {
+SaveOutcome SaveBitmapFile(LPCSTR path, const BitmapImage* image) {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return FALSE;
+        return SaveOutcome::NotCreated;
     }
     DWORD written = 0;
     const BOOL writeOk = WriteFile(file, image->fileImage, image->fileSize, &written, nullptr);
     const BOOL closeOk = CloseHandle(file);
-    return (writeOk && written == image->fileSize && closeOk) ? TRUE : FALSE;
+    return (writeOk && written == image->fileSize && closeOk) ? SaveOutcome::Saved : SaveOutcome::NotWritten;
 }
 
 void FreeBitmap(BitmapImage* image) {

@@ -40,8 +40,11 @@ constexpr DWORD kMaxBitmapFileBytes = 1u << 30;
 Result<BitmapImage*> ReadBitmapFile(LPCSTR path);
 // The same with the reason dropped: null when the file cannot be used.
 BitmapImage* LoadBitmapFile(LPCSTR path);
-// FALSE when the file could not be created, written whole or closed.
-BOOL SaveBitmapFile(LPCSTR path, const BitmapImage* image);
+// How a save ended: the file written, or the step that failed. The caller
+// tells the user; the same cause gives the same message for every save.
+enum class SaveOutcome { Saved, NotCreated, NotWritten };
+// NotWritten when the file could not be written whole or closed.
+SaveOutcome SaveBitmapFile(LPCSTR path, const BitmapImage* image);
 void FreeBitmap(BitmapImage* image);
 
 BYTE* SnapshotImage(const BitmapImage* image);

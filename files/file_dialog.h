@@ -30,5 +30,8 @@ BOOL ChooseOpenFile(LPCSTR filter);
 // The window the dialogs belong to, set once the main window exists.
 void SetFileDialogOwner(HWND window);
 
-// What a save shows when its file could not be written whole.
+// What every save (palette and Save View) shows when its file could not be
+// created (no such folder, a folder not writable, a write-protected file or
+// one that is no file), or not written whole (a full disk).
+constexpr char kCannotCreateMessage[] = "Could not create the file";
 constexpr char kCannotWriteMessage[] = "Could not write the file";

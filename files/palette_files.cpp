@@ -29,7 +29,6 @@ constexpr char kNoBitmapPalette[] = "File does not contain an 8 bit palette";
 constexpr char kNoPalette[] = "File does not contain a palette";
 constexpr char kCannotRead[] = "Could not read the file";
 constexpr char kCannotReadPalette[] = "Could not read the palette: ";
-constexpr char kCannotCreate[] = "Could not create the file";
 constexpr char kNoMemory[] = "Not enough memory to open the palette";
 
 HANDLE OpenForReading(LPCSTR path) {
@@ -202,7 +201,7 @@ BOOL WritePplFile() {
     HANDLE file = CreateFileA(fileNameBuffer, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        ShowError(kCannotCreate);
+        ShowError(kCannotCreateMessage);
         return FALSE;
     }
     // The working palette itself: SceneImage carries the scene's own table

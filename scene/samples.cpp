@@ -161,8 +161,8 @@ int SaveView() {
     if (!ChooseSaveFile(kBitmapFilter, "bmp")) {
         return 0;
     }
-    if (!SaveBitmapFile(fileNameBuffer, SceneImage)) {
-        ShowError(kCannotWriteMessage);
+    if (const SaveOutcome saved = SaveBitmapFile(fileNameBuffer, SceneImage); saved != SaveOutcome::Saved) {
+        ShowError(saved == SaveOutcome::NotCreated ? kCannotCreateMessage : kCannotWriteMessage);
         return 0;
     }
     // The view's colour table is the palette, so the palette is kept on disk

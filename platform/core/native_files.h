@@ -18,8 +18,9 @@ struct File;
 File* OpenExisting(const std::string& path, bool read, bool write);
 
 // A new temporary file in the target's folder, to take the target's place at
-// Close. Null when the target is a folder, a device or read-only, or when no
-// temporary file can be made there.
+// Close (base/file_replacement.h, shared with the converter). Null when the
+// target is a folder, a device or write-protected, or when no temporary file
+// can be made there.
 File* CreateReplacement(const std::string& target);
 
 bool Size(File* file, std::uint64_t* size);

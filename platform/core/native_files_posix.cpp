@@ -1,58 +1,23 @@
 // The system's file calls on POSIX. See native_files.h. Paths are byte
-// strings used as they are.
+// strings used as they are; a replacement is the one every program here
+// writes through (base/file_replacement.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "base/file_replacement.h"
 #include "platform/core/native_files.h"
 
 namespace native_files {
 
 struct File {
     int descriptor = -1;
-    bool replacing = false;  // writes go to `temporary`, renamed over `target` at close
-    std::string target;
-    std::string temporary;
+    FileReplacement* replacement = nullptr;  // writes go to its temporary file until Close
 };
-
-namespace {
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Writing through a symbolic link replaces the file it points to, as the
-// system's own CREATE_ALWAYS does, not the link itself.
-std::string ResolveTarget(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string result = resolved;
-    std::free(resolved);
-    return result;
-}
-
-mode_t CurrentUmask() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
-}  // namespace
 
 File* OpenExisting(const std::string& path, bool read, bool write) {
     const int flags = (read && write) ? O_RDWR : (write ? O_WRONLY : O_RDONLY);
@@ -72,29 +37,11 @@ File* OpenExisting(const std::string& path, bool read, bool write) {
 }
 
 File* CreateReplacement(const std::string& path) {
-    const std::string target = ResolveTarget(path);
-    struct stat existing {};
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists) {
-        // Only a file can be replaced by a file (never a folder or a device
-        // node), and a read-only file is refused as the system refuses it.
-        if (!S_ISREG(existing.st_mode) || access(target.c_str(), W_OK) != 0) return nullptr;
-    }
-    std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int descriptor = mkostemp(buffer.data(), O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
-    // The new file gets the permissions the old one had, or those a newly
-    // created file would get.
-    const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
-    fchmod(descriptor, mode);
-
+    Result<FileReplacement*> replacement = BeginReplacement(path);
+    if (!replacement) return nullptr;
     auto* file = new File;
-    file->descriptor = descriptor;
-    file->replacing = true;
-    file->target = target;
-    file->temporary = buffer.data();
+    file->descriptor = static_cast<int>(ReplacementHandle(*replacement));
+    file->replacement = *replacement;
     return file;
 }
 
@@ -125,6 +72,12 @@ bool Read(File* file, void* buffer, std::uint32_t count, std::uint32_t* done) {
 }
 
 bool Write(File* file, const void* buffer, std::uint32_t count, std::uint32_t* done) {
+    if (file->replacement != nullptr) {
+        const Result<std::size_t> put = WriteReplacement(file->replacement, buffer, count);
+        if (!put) return false;
+        *done = static_cast<std::uint32_t>(*put);
+        return true;
+    }
     for (;;) {
         const ssize_t put = write(file->descriptor, buffer, count);
         if (put < 0 && errno == EINTR) continue;
@@ -135,19 +88,11 @@ bool Write(File* file, const void* buffer, std::uint32_t count, std::uint32_t* d
 }
 
 bool Close(File* file, bool commit) {
-    bool ok = true;
-    if (!file->replacing) {
-        ok = close(file->descriptor) == 0;
-    } else {
-        // Only complete data, safely on disk, may take the old file's place.
-        ok = commit;
-        if (ok && fsync(file->descriptor) != 0) ok = false;
-        if (close(file->descriptor) != 0) ok = false;
-        if (ok && rename(file->temporary.c_str(), file->target.c_str()) != 0) ok = false;
-        if (!ok) unlink(file->temporary.c_str());
-    }
-    delete file;
-    return ok;
+    const std::unique_ptr<File> owned(file);
+    if (file->replacement == nullptr) return close(file->descriptor) == 0;
+    if (commit) return CommitReplacement(file->replacement).ok();
+    DiscardReplacement(file->replacement);
+    return false;
 }
 
 }  // namespace native_files

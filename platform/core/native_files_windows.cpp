@@ -1,18 +1,18 @@
 // The system's file calls, wide, on Windows. See native_files.h.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
-#include "platform/core/native_files.h"
+#include "base/file_replacement.h"
 #include "base/wide_text.h"
+#include "platform/core/native_files.h"
 
 namespace native_files {
 
 struct File {
     HANDLE handle = INVALID_HANDLE_VALUE;
-    bool replacing = false;
-    std::wstring target;
-    std::wstring temporary;
+    FileReplacement* replacement = nullptr;  // writes go to its temporary file until Close
 };
 
 namespace {
@@ -23,18 +23,6 @@ bool Wide(const std::string& path, std::wstring* wide) {
     if (!WidenForSystem(path, &units)) return false;
     wide->assign(units.begin(), units.end());
     return true;
-}
-
-// The folder part of a path with its separator ("C:\dir\", "C:", ""), so
-// that folder + name is a path in the same folder.
-std::wstring FolderPrefix(const std::wstring& path) {
-    const std::size_t end = path.find_last_of(L"\\/:");
-    return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
-}
-
-std::wstring NameOf(const std::wstring& path) {
-    const std::size_t end = path.find_last_of(L"\\/:");
-    return end == std::wstring::npos ? path : path.substr(end + 1);
 }
 
 bool IsDiskFile(HANDLE handle) {
@@ -61,44 +49,13 @@ File* OpenExisting(const std::string& path, bool read, bool write) {
     return file;
 }
 
-File* CreateReplacement(const std::string& targetPath) {
-    std::wstring target;
-    if (!Wide(targetPath, &target)) return nullptr;
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        // Only a file can be replaced by a file, and a read-only file is
-        // refused as the system refuses writing it.
-        if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) != 0) {
-            return nullptr;
-        }
-        const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe == INVALID_HANDLE_VALUE) return nullptr;
-        const bool disk = IsDiskFile(probe);
-        CloseHandle(probe);
-        if (!disk) return nullptr;
-    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        // A missing folder, or a name the system cannot take (NUL, CON ...).
-        return nullptr;
-    }
-    const std::wstring stem = FolderPrefix(target) + L"~" + NameOf(target) + L".";
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring temporary = stem + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                       std::to_wstring(GetTickCount() + attempt) + L".tmp";
-        const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
-            return nullptr;
-        }
-        auto* file = new File;
-        file->handle = handle;
-        file->replacing = true;
-        file->target = target;
-        file->temporary = temporary;
-        return file;
-    }
-    return nullptr;
+File* CreateReplacement(const std::string& path) {
+    Result<FileReplacement*> replacement = BeginReplacement(path);
+    if (!replacement) return nullptr;
+    auto* file = new File;
+    file->handle = reinterpret_cast<HANDLE>(ReplacementHandle(*replacement));
+    file->replacement = *replacement;
+    return file;
 }
 
 bool Size(File* file, std::uint64_t* size) {
@@ -126,6 +83,12 @@ bool Read(File* file, void* buffer, std::uint32_t count, std::uint32_t* done) {
 }
 
 bool Write(File* file, const void* buffer, std::uint32_t count, std::uint32_t* done) {
+    if (file->replacement != nullptr) {
+        const Result<std::size_t> put = WriteReplacement(file->replacement, buffer, count);
+        if (!put) return false;
+        *done = static_cast<std::uint32_t>(*put);
+        return true;
+    }
     DWORD put = 0;
     const BOOL ok = WriteFile(file->handle, buffer, count, &put, nullptr);
     *done = put;
@@ -133,22 +96,11 @@ bool Write(File* file, const void* buffer, std::uint32_t count, std::uint32_t* d
 }
 
 bool Close(File* file, bool commit) {
-    bool ok = true;
-    if (file->replacing && commit && !FlushFileBuffers(file->handle)) ok = false;
-    if (!CloseHandle(file->handle)) ok = false;
-    if (file->replacing) {
-        if (commit && ok &&
-            !MoveFileExW(file->temporary.c_str(), file->target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            ok = false;
-        }
-        if (!commit || !ok) {
-            DeleteFileW(file->temporary.c_str());
-            ok = false;
-        }
-    }
-    delete file;
-    return ok;
+    const std::unique_ptr<File> owned(file);
+    if (file->replacement == nullptr) return CloseHandle(file->handle) != FALSE;
+    if (commit) return CommitReplacement(file->replacement).ok();
+    DiscardReplacement(file->replacement);
+    return false;
 }
 
 }  // namespace native_files

@@ -31,6 +31,17 @@ void FileError(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "k2pal-convert: %s: %s\n", name.c_str(), reason.c_str());
 }
 
+// What a command prints, and `code`; a failed write is told and gives
+// `failed` instead, so that a full disk never passes for a result.
+int PrintResult(const std::string& text, int code, int failed) {
+    const Result<void> written = WriteStandardOutput(text);
+    if (!written) {
+        FileError("standard output", written.reason());
+        return failed;
+    }
+    return code;
+}
+
 // The format of a file: the one named by an option, else its extension's.
 std::optional<PaletteFormat> ChooseFormat(const std::string& file, std::optional<PaletteFormat> named,
                                           std::string* error) {
@@ -118,9 +129,9 @@ int Convert(const ConvertOptions& options) {
         FileError(output, bytes.reason());
         return kFileTrouble;
     }
-    const std::string written = WriteOutputFile(output, *bytes);
-    if (!written.empty()) {
-        FileError(output == "-" ? "standard output" : output, written);
+    const Result<void> written = WriteOutputFile(output, *bytes);
+    if (!written) {
+        FileError(output == "-" ? "standard output" : output, written.reason());
         return kFileTrouble;
     }
     if (*to == PaletteFormat::Ppl && !options.quiet) {
@@ -152,9 +163,7 @@ int Show(const ConvertOptions& options) {
     if (!LoadBase(options, &base) || !LoadFullPalette(options.files[0], *format, base, options.truncate, &palette)) {
         return kFileTrouble;
     }
-    const std::string text = FormatPaletteTable(palette, WantColorBlocks(options.color));
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? kDone : kFileTrouble;
+    return PrintResult(FormatPaletteTable(palette, WantColorBlocks(options.color)), kDone, kFileTrouble);
 }
 
 // As diff does: 0 equal, 1 different, 2 for anything that stops the comparison.
@@ -179,9 +188,7 @@ int Diff(const ConvertOptions& options) {
         }
     }
     const std::string text = FormatPaletteDiff(palettes[0], palettes[1]);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-    return text.empty() ? 0 : 1;
+    return PrintResult(text, text.empty() ? 0 : 1, kDiffTrouble);
 }
 
 }  // namespace
@@ -195,11 +202,9 @@ int main(int argc, char** argv) {
     const ConvertOptions& options = parsed.options;
     switch (options.action) {
     case ConvertAction::Help:
-        std::fputs(ConvertUsage().c_str(), stdout);
-        return kDone;
+        return PrintResult(ConvertUsage(), kDone, kFileTrouble);
     case ConvertAction::Version:
-        std::printf("k2pal-convert %s\n", K2PAL_VERSION);
-        return kDone;
+        return PrintResult(std::string("k2pal-convert ") + K2PAL_VERSION + "\n", kDone, kFileTrouble);
     case ConvertAction::Show:
         return Show(options);
     case ConvertAction::Diff:

@@ -1,30 +1,24 @@
 #include "file_io.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
 #include <io.h>
-#define fsync _commit
 #endif
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
+#include "base/file_replacement.h"
 #include "formats/palette_formats.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef O_BINARY
-constexpr int kBinary = O_BINARY;  // no line-end translation where the C library has one
-#else
-constexpr int kBinary = 0;
-#endif
 
 // Streams are read to their end, in pieces, whatever their kind (a pipe has
 // no size to ask for).
@@ -41,19 +35,16 @@ Result<Bytes> ReadStream(std::FILE* stream) {
                       "larger than " + std::to_string(kLargestPaletteFile >> 20) + " MiB; no palette is"});
 }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
+// Where SIGPIPE was ignored the write fails with EPIPE instead; the program
+// ends as the signal would have ended it.
+[[noreturn]] void EndByClosedPipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+    std::raise(SIGPIPE);
+    std::_Exit(128 + SIGPIPE);
 }
 
 }  // namespace
@@ -78,50 +69,33 @@ Result<Bytes> ReadInputFile(const std::string& path) {
     return bytes;
 }
 
-std::string WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+Result<void> WriteStandardOutput(std::string_view text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            const int error = put < 0 ? errno : EIO;
+            if (error == EPIPE) {
+                EndByClosedPipe();
+            }
+            return Fail(std::strerror(error));
+        }
+        done += std::size_t(put);
+    }
+    return Done{};
+}
+
+Result<void> WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     if (path == "-") {
 #ifdef _WIN32
         _setmode(_fileno(stdout), _O_BINARY);
 #endif
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-        if (std::fflush(stdout) != 0 || !written) {
-            return std::strerror(errno);
-        }
-        return {};
+        return WriteStandardOutput(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
-    std::error_code code;
-    if (fs::is_directory(path, code)) {
-        return "is a folder";
-    }
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::random_device random;
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + ".k2pal-" + std::to_string(random()));
-        fd = ::open(temporary.string().c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            return std::strerror(errno);
-        }
-    }
-    if (fd < 0) {
-        return "no free temporary name in its folder";
-    }
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        const int error = written ? errno : writeError;
-        fs::remove(temporary, code);
-        return std::strerror(error);
-    }
-    fs::rename(temporary, target, code);
-    if (code) {
-        const std::string reason = code.message();
-        fs::remove(temporary, code);
-        return reason;
-    }
-    return {};
+    return ReplaceFileContents(path, bytes);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

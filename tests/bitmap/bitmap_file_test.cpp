@@ -243,7 +243,7 @@ TEST_F(BitmapFileTest, SaveWritesExactlyTheFileImageOverAnyOldFile) {
     SetColor(image, 1, 0x00ABCDEFu);
 
     const std::string out = Write("out.bmp", std::vector<BYTE>(5000, 0x33));
-    EXPECT_EQ(SaveBitmapFile(out.c_str(), image), TRUE);
+    EXPECT_EQ(SaveBitmapFile(out.c_str(), image), SaveOutcome::Saved);
     std::vector<BYTE> expected(bytes.begin(), bytes.begin() + 3262);
     Put32(expected, kColorTableAt + 4, 0x00ABCDEFu);
     EXPECT_EQ(Read(out), expected);
@@ -259,7 +259,7 @@ TEST_F(BitmapFileTest, SaveThatCannotCreateTheFileReportsFailure) {
     std::vector<BYTE> bytes = MakeBmp(4, 4, 24);
     TestPicture picture(bytes);
     const fs::path target = folder_ / "no-such-folder" / "out.bmp";
-    EXPECT_EQ(SaveBitmapFile(target.c_str(), picture.get()), FALSE);
+    EXPECT_EQ(SaveBitmapFile(target.c_str(), picture.get()), SaveOutcome::NotCreated);
     EXPECT_FALSE(fs::exists(target));
 }
 
@@ -272,10 +272,10 @@ TEST_F(BitmapFileTest, SaveThatCannotWriteEverythingReportsFailure) {
     rlimit small = saved;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const BOOL result = SaveBitmapFile((folder_ / "big.bmp").c_str(), picture.get());
+    const SaveOutcome result = SaveBitmapFile((folder_ / "big.bmp").c_str(), picture.get());
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(result, FALSE);
+    EXPECT_EQ(result, SaveOutcome::NotWritten);
 }
 
 }  // namespace

@@ -1,19 +1,16 @@
 // k2pal-convert run as a program: conversions, standard input and output,
 // show and diff, exit codes, and broken files of every format.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "formats/palette_formats.h"
+#include "tests/convert/convert_fixture.h"
 #include "tests/formats/png_test_pictures.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/default_palette.h"
@@ -22,79 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-class ConvertProgram : public testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  ("k2pal-convert-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-
-    void Write(const std::string& name, const Bytes& bytes) const {
-        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           std::streamsize(bytes.size()));
-    }
-    void Write(const std::string& name, std::string_view text) const { Write(name, Bytes(text.begin(), text.end())); }
-
-    Bytes Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string ReadText(const std::string& name) const {
-        const Bytes b = Read(name);
-        return std::string(b.begin(), b.end());
-    }
-    bool Exists(const std::string& name) const { return fs::exists(folder_ / name); }
-
-    // Runs the program in the test's folder; `input` names a file for its standard input.
-    ProgramRun Convert(const std::vector<std::string>& args, const std::string& input = "") const {
-        std::string command = "cd " + Quote(folder_.string()) + " && " + Quote(K2PAL_CONVERT);
-        for (const auto& a : args) {
-            command += " " + Quote(a);
-        }
-        command += " <" + (input.empty() ? std::string("/dev/null") : Quote(input));
-        command += " >" + Quote(Path(".out")) + " 2>" + Quote(Path(".err"));
-        const int status = std::system(command.c_str());
-        ProgramRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadText(".out");
-        run.err = ReadText(".err");
-        fs::remove(folder_ / ".out");
-        fs::remove(folder_ / ".err");
-        return run;
-    }
-
-    fs::path folder_;
-};
-
-Bytes PplRamp() {
-    Bytes ppl;
-    for (int i = 0; i < 256; ++i) {
-        ppl.insert(ppl.end(), {std::uint8_t(i % 64), std::uint8_t((i * 3) % 64), std::uint8_t(63 - i % 64)});
-    }
-    return ppl;
-}
+using convert_test::Bytes;
+using convert_test::ConvertProgram;
+using convert_test::PplRamp;
+using convert_test::ProgramRun;
 
 std::string HexLines(int count) {
     std::string text;

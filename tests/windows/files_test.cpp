@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_replacement.h"
 #include "platform/win/chosen_path.h"
 #include "platform/win32.h"
 
@@ -166,18 +167,22 @@ TEST_F(WindowsFilesTest, WhatCannotTakeAPaletteIsRefused) {
     struct Case {
         const char* what;
         std::string path;
+        const char* reason;  // what the converter's writes would say; null for the system's own words
     };
     const Case cases[] = {
-        {"a read-only file", Utf8("locked.ppl")},
-        {"a folder", Utf8("folder.ppl")},
-        {"a missing folder", Utf8("missing\\new.ppl")},
-        {"the null device", "NUL"},
-        {"bytes that are not UTF-8", Bytes("bad\xFF.ppl")},
-        {"an empty name", ""},
+        {"a read-only file", Utf8("locked.ppl"), "read-only"},
+        {"a folder", Utf8("folder.ppl"), "is a folder"},
+        {"a missing folder", Utf8("missing\\new.ppl"), nullptr},
+        {"the null device", "NUL", nullptr},
+        {"bytes that are not UTF-8", Bytes("bad\xFF.ppl"), "the name is not UTF-8"},
+        {"an empty name", "", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(OpenForWriting(c.path), INVALID_HANDLE_VALUE);
+        const Result<void> written = ReplaceFileContents(c.path, std::span<const std::uint8_t>());
+        ASSERT_FALSE(written);
+        if (c.reason != nullptr) EXPECT_EQ(written.reason(), c.reason);
     }
     EXPECT_EQ(ReadAll(Native("locked.ppl")), "locked");
     EXPECT_EQ(Entries().size(), 2u);  // no temporary file left anywhere
