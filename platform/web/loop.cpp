@@ -1,6 +1,7 @@
 // The message loop's side of the page backend: waiting for the page,
 // handing its events to the core, the timer, time, and the end.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,9 @@ void StartPage(UnsavedChangesQuery query) {
     KeepBridge();
     k2pal_page_start();
     core::SetDesktopSize(k2pal_page_viewport_width(), k2pal_page_viewport_height());
+    // Emscripten starts a process with the umask 0777, which would leave every
+    // file the editor saves unreadable, even to the download: a desktop's.
+    ::umask(022);
     // The page has no command line: the editor starts with its own palette.
     core::SetProcessArguments({"k2pal"});
 }

@@ -93,7 +93,8 @@ class Session:
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             if os.path.exists(port_file):
-                lines = open(port_file).read().split()
+                with open(port_file) as f:
+                    lines = f.read().split()
                 if lines:
                     port = int(lines[0])
                     with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as answer:
@@ -116,7 +117,8 @@ class Session:
                                              for a in message["params"]["args"]))
             elif message["method"] == "Runtime.exceptionThrown":
                 details = message["params"]["exceptionDetails"]
-                self.console.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
+                frames = details.get("stackTrace", {}).get("callFrames", [])
+                self.console.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")) + " at " + ", ".join(f["functionName"] for f in frames[:8]))
         return message
 
     def call(self, method, **params):
@@ -183,16 +185,23 @@ class Session:
         self.mouse("mousePressed", x, y, button=button, buttons=mask)
         self.mouse("mouseReleased", x, y, button=button, buttons=0)
 
+    # Keys are held for a few of the editor's timer periods, as a hand holds
+    # them: it reads the keyboard on its timer.
+    HOLD = 0.1
+
     def key(self, code, key, virtual_key, modifiers=0):
         """A key press and release: code as KeyboardEvent.code, modifiers 2 for Ctrl."""
-        for kind in ("rawKeyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent", type=kind, code=code, key=key,
-                      windowsVirtualKeyCode=virtual_key, modifiers=modifiers)
+        self.call("Input.dispatchKeyEvent", type="rawKeyDown", code=code, key=key,
+                  windowsVirtualKeyCode=virtual_key, modifiers=modifiers)
+        self.pump(self.HOLD)
+        self.call("Input.dispatchKeyEvent", type="keyUp", code=code, key=key,
+                  windowsVirtualKeyCode=virtual_key, modifiers=modifiers)
 
     def ctrl_key(self, letter_code, key, virtual_key):
         self.call("Input.dispatchKeyEvent", type="rawKeyDown", code="ControlLeft", key="Control",
                   windowsVirtualKeyCode=0x11, modifiers=2)
         self.key(letter_code, key, virtual_key, modifiers=2)
+        self.pump(self.HOLD)
         self.call("Input.dispatchKeyEvent", type="keyUp", code="ControlLeft", key="Control",
                   windowsVirtualKeyCode=0x11, modifiers=0)
 
