@@ -115,6 +115,7 @@ Module.k2pal = (function () {
     const dpr = page.dpr;
     if (dpr === 1) {
       page.context.putImageData(pixels, x, y);
+      markFirstFrame();
       return;
     }
     // Whole device pixels around the rectangle, so no seam shows.
@@ -122,7 +123,16 @@ Module.k2pal = (function () {
     const right = Math.ceil((x + width) * dpr), bottom = Math.ceil((y + height) * dpr);
     page.context.drawImage(page.pixels, left / dpr, top / dpr, (right - left) / dpr, (bottom - top) / dpr,
                            left, top, right - left, bottom - top);
+    markFirstFrame();
   };
+
+  // The first frame with the grid drawn (the first paint draws the whole
+  // client area), marked for the benchmarks.
+  function markFirstFrame() {
+    if (page.firstFrameMarked) return;
+    page.firstFrameMarked = true;
+    performance.mark('k2pal-first-frame');
+  }
 
   page.fade = function (milliseconds, hide) {
     const frame = page.element('k2-window');

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The page in headless Chromium, held to the headless backend's reference.
 
     test_page.py --page DIR --reference NODE SCRIPT --fixtures DIR
