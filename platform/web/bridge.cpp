@@ -6,7 +6,11 @@
 
 EM_JS(void, k2pal_page_start, (), { Module.k2pal.start(); });
 
-EM_ASYNC_JS(void, k2pal_page_wait, (), { await Module.k2pal.wait(); });
+// Asyncify's own sleep, woken by page.js when it queues an event: no promise
+// or async function in between, as this runs every 15 ms.
+EM_JS(void, k2pal_page_wait, (), {
+    Asyncify.handleSleep(function (wakeUp) { Module.k2pal.sleep(wakeUp); });
+});
 
 EM_JS(int, k2pal_page_next_event, (int* fields), { return Module.k2pal.nextEvent(fields); });
 
@@ -71,7 +75,6 @@ namespace web {
 // StartPage calls this so the linker keeps this file's object.
 void KeepBridge() {}
 
-// Here, where the call sees the import's asynchronous name.
 void ParkUntilEvent() { k2pal_page_wait(); }
 
 }  // namespace web

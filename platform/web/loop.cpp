@@ -15,6 +15,13 @@
 namespace {
 
 web::UnsavedChangesQuery unsavedChanges = nullptr;
+// The clock as GetTickCount reads it: taken when the program starts and each
+// time it wakes, so it advances in steps, as the system's tick count does
+// (every 10 to 16 ms there). Reading the page's clock costs a call out of
+// the program, and the editor reads it many times a tick.
+DWORD tickCount = 0;
+
+void ReadClock() { tickCount = static_cast<DWORD>(static_cast<unsigned long long>(emscripten_get_now())); }
 std::deque<web::DialogAnswer> answers;
 bool ended = false;
 
@@ -97,6 +104,7 @@ namespace web {
 void StartPage(UnsavedChangesQuery query) {
     unsavedChanges = query;
     KeepBridge();
+    ReadClock();
     k2pal_page_start();
     core::SetDesktopSize(k2pal_page_viewport_width(), k2pal_page_viewport_height());
     // Emscripten starts a process with the umask 0777, which would leave every
@@ -116,6 +124,7 @@ void WaitForPage() {
         ParkUntilEvent();
         kind = k2pal_page_next_event(fields);
     }
+    ReadClock();
     while (kind != 0) {
         Deliver(static_cast<EventKind>(kind), fields);
         kind = k2pal_page_next_event(fields);
@@ -151,11 +160,14 @@ void Wake() {}
 
 void TimerSet(UINT milliseconds) { k2pal_page_set_timer(static_cast<int>(milliseconds)); }
 
-DWORD TickCount() { return static_cast<DWORD>(static_cast<unsigned long long>(emscripten_get_now())); }
+DWORD TickCount() { return tickCount; }
 
 // Time passes and the page's events wait in its queue, as the desktop's
 // input waits while the program sleeps.
-void Sleep(DWORD milliseconds) { emscripten_sleep(milliseconds); }
+void Sleep(DWORD milliseconds) {
+    emscripten_sleep(milliseconds);
+    ReadClock();
+}
 
 void ExitProcess(UINT exitCode) {
     if (!ended) {

@@ -33,11 +33,10 @@ Module.k2pal = (function () {
     }
   };
 
-  page.wait = function () {
-    return new Promise(function (resolve) {
-      if (page.queue.length) resolve();
-      else page.waiter = resolve;
-    });
+  // The program sleeps until an event is queued; `wakeUp` resumes it.
+  page.sleep = function (wakeUp) {
+    if (page.queue.length) wakeUp();
+    else page.waiter = wakeUp;
   };
 
   page.nextEvent = function (fieldsPointer) {

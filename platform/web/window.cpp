@@ -108,7 +108,7 @@ void Present(HWND window, const RECT& painted) {
 BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags) {
     if (!IsMain(window)) return FALSE;
     k2pal_page_fade(static_cast<int>(milliseconds), (flags & AW_HIDE) ? 1 : 0);
-    emscripten_sleep(milliseconds);
+    backend::Sleep(milliseconds);
     return TRUE;
 }
 
