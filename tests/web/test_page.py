@@ -161,6 +161,14 @@ class PageTest(unittest.TestCase):
         shot = self.settle()
         self.assertEqual(self.swatches(shot), [colour for _, _, colour in REFERENCE["gpl"]])
 
+    def test_gpl_dropped_on_the_page(self):
+        x, y = self.canvas_point(300, 300)
+        data = {"items": [], "files": [os.path.join(ARGS.fixtures, "three.gpl")], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.page.call("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+        shot = self.settle(1.0)
+        self.assertEqual(self.swatches(shot), [colour for _, _, colour in REFERENCE["gpl"]])
+
     def test_save_downloads_the_reference_ppl(self):
         self.choose("Palette", "Save")
         self.assertEqual(self.dialog("save"), "Kestrane 2 Palette Editor")
