@@ -278,6 +278,7 @@ Module.k2pal = (function () {
   // ------------------------------------------------------------ start and end
 
   page.start = function () {
+    performance.mark('k2pal-start');  // the program runs: the benchmarks time its start from here
     page.canvas = page.element('k2-canvas');
     page.pixels = document.createElement('canvas');
     page.context = page.canvas.getContext('2d');
