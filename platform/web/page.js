@@ -224,8 +224,10 @@ Module.k2pal = (function () {
       const key = virtualKey(event);
       if (key) page.push(EVENT.key, [key, 1]);
     });
+    // A key let go goes to the editor even while a dialog has the keyboard:
+    // Control held for Ctrl+S and let go in the save dialog must not stay
+    // down. Letting go of a key runs no shortcut.
     window.addEventListener('keyup', function (event) {
-      if (page.modal) return;
       const key = virtualKey(event);
       if (key) page.push(EVENT.key, [key, 0]);
     });

@@ -218,9 +218,18 @@ class PageTest(unittest.TestCase):
         shot = self.settle()
         self.assertEqual(self.pixel(shot, *point), default_scene)
         self.assertFalse(self.page.evaluate("!!document.querySelector('dialog')"))
-        self.page.ctrl_key("KeyS", "s", 0x53)       # Palette > Save's dialog
+        # Palette > Save's dialog, Control let go while it is open.
+        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", code="ControlLeft", key="Control",
+                       windowsVirtualKeyCode=0x11, modifiers=2)
+        self.page.key("KeyS", "s", 0x53, modifiers=2)
         self.assertEqual(self.dialog("save"), "Kestrane 2 Palette Editor")
+        self.page.call("Input.dispatchKeyEvent", type="keyUp", code="ControlLeft", key="Control",
+                       windowsVirtualKeyCode=0x11, modifiers=0)
         self.press_dialog_button("save", "Cancel")
+        # S alone afterwards is no shortcut: Control is known to be up.
+        self.page.key("KeyS", "s", 0x53)
+        self.page.pump(0.3)
+        self.assertFalse(self.page.evaluate("!!document.querySelector('dialog')"))
         self.assertEqual([k for k in self.page.evaluate("window.k2Prevented") if k.startswith("Key")],
                          ["KeyH:true", "KeyO:true", "KeyS:true"])
 
