@@ -93,6 +93,37 @@
   function colorRef(r, g, b) { return r | (g << 8) | (b << 16); }
   function channels(ref) { return [ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF]; }
 
+  // The 16 custom colours: a click on one takes it (`take`), the button keeps
+  // the current colour (`current`) in the next place.
+  function customColors(custom, take, current) {
+    const row = document.createElement('div');
+    row.className = 'k2-custom';
+    let next = 0;
+    const buttons = custom.map(function (ref, index) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'k2-custom-color';
+      button.title = 'Custom color ' + (index + 1);
+      button.paint = function () {
+        const c = channels(custom[index]);
+        button.style.background = '#' + hex(c[0]) + hex(c[1]) + hex(c[2]);
+      };
+      button.paint();
+      button.addEventListener('click', function () { take(custom[index]); });
+      row.appendChild(button);
+      return button;
+    });
+    const add = document.createElement('button');
+    add.type = 'button';
+    add.textContent = 'Add to Custom Colors';
+    add.addEventListener('click', function () {
+      custom[next] = current();
+      buttons[next].paint();
+      next = (next + 1) % custom.length;
+    });
+    return { row: row, add: add };
+  }
+
   page.colorDialog = function (start, custom) {
     const box = openDialog('Select Color', 'color');
     let rgb = channels(start);
@@ -143,36 +174,11 @@
       if (except !== html) html.value = text;
       fields.forEach(function (field, channel) { if (except !== field.input) field.input.value = String(rgb[channel]); });
     }
-    // The 16 custom colours: a click takes one, the button keeps the current.
-    const customRow = document.createElement('div');
-    customRow.className = 'k2-custom';
-    let nextCustom = 0;
-    const customButtons = custom.map(function (ref, index) {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.className = 'k2-custom-color';
-      button.title = 'Custom color ' + (index + 1);
-      const paint = function () {
-        const c = channels(custom[index]);
-        button.style.background = '#' + hex(c[0]) + hex(c[1]) + hex(c[2]);
-      };
-      paint();
-      button.paint = paint;
-      button.addEventListener('click', function () { rgb = channels(custom[index]); show(null); });
-      customRow.appendChild(button);
-      return button;
-    });
-    const add = document.createElement('button');
-    add.type = 'button';
-    add.textContent = 'Add to Custom Colors';
-    add.addEventListener('click', function () {
-      custom[nextCustom] = colorRef(rgb[0], rgb[1], rgb[2]);
-      customButtons[nextCustom].paint();
-      nextCustom = (nextCustom + 1) % custom.length;
-    });
+    const customs = customColors(custom, function (ref) { rgb = channels(ref); show(null); },
+                                 function () { return colorRef(rgb[0], rgb[1], rgb[2]); });
     const customLabel = document.createElement('div');
     customLabel.textContent = 'Custom colors';
-    form.append(swatch, picker, fields[0].row, fields[1].row, fields[2].row, htmlRow, customLabel, customRow, add);
+    form.append(swatch, picker, fields[0].row, fields[1].row, fields[2].row, htmlRow, customLabel, customs.row, customs.add);
     box.body.appendChild(form);
     show(null);
     const finish = function (ok) {
