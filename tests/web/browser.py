@@ -153,7 +153,10 @@ class Session:
     def wait_for(self, expression, timeout=20, what=None):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError:
+                value = None  # the page, or what the expression reads, is not there yet
             if value:
                 return value
             self.pump(0.05)
