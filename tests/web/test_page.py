@@ -146,11 +146,53 @@ class PageTest(unittest.TestCase):
         shot = self.settle()
         self.assertEqual(self.pixel(shot, swatch[0], swatch[1]), "4080C0")
         self.assertEqual(self.pixel(shot, *point), "4080C0")
+        self.assertTrue(self.page.evaluate("Module.k2pal.unsaved"), "leaving the page would not ask")
 
         self.choose("Oops", "Undo (1)")
         shot = self.settle()
         self.assertEqual(self.pixel(shot, swatch[0], swatch[1]), old_colour)
         self.assertEqual(self.pixel(shot, *point), self.pixel(before, *point))
+
+    def popup_choose(self, label):
+        items = self.page.wait_for("(() => { const m = document.querySelector('.k2-menu');"
+                                   " return m && Array.from(m.querySelectorAll('.k2-item')).map("
+                                   "i => [i.children[1].textContent, i.classList.contains('grayed')]); })()",
+                                   what="the entry popup")
+        self.page.click(*self.element_centre(
+            "Array.from(document.querySelectorAll('.k2-menu .k2-item')).find(i => i.children[1].textContent === %s)"
+            % json.dumps(label)))
+        self.page.wait_for("!document.querySelector('.k2-menu')", what="the popup to close")
+        return items
+
+    def test_entry_popup_copies_and_pastes_a_colour(self):
+        source, target = REFERENCE["start"][1], REFERENCE["start"][40]  # 1 holds 6-bit channels already
+        self.click_canvas(source[0], source[1], button="right")
+        items = self.popup_choose("Copy Color")
+        self.assertEqual(items, [["Edit Color", False], ["Copy Color", False], ["Paste Color", True],
+                                 ["Spread Start", False]])
+        self.click_canvas(target[0], target[1], button="right")
+        self.assertIn(["Paste Color", False], self.popup_choose("Paste Color"))
+        shot = self.settle()
+        self.assertEqual(self.pixel(shot, target[0], target[1]), source[2])
+
+    def test_press_and_drag_moves_and_edits_nothing(self):
+        before = self.page.canvas_origin()
+        x, y = self.canvas_point(*REFERENCE["start"][20][:2])
+        self.page.mouse("mouseMoved", x, y, button="none")
+        self.page.mouse("mousePressed", x, y, button="left", buttons=1)
+        for step in range(1, 6):
+            self.page.mouse("mouseMoved", x + 30 * step, y + 20 * step, button="left", buttons=1)
+            self.page.pump(0.05)
+        self.page.mouse("mouseReleased", x + 150, y + 100, button="left", buttons=0)
+        self.page.pump(0.5)
+        self.assertEqual(self.page.canvas_origin(), before)
+        self.assertFalse(self.page.evaluate("!!document.querySelector('dialog')"))
+        # The core's window stays put as well: a click lands where it is aimed.
+        swatch = REFERENCE["start"][21]
+        self.click_canvas(swatch[0], swatch[1])
+        self.assertEqual(self.dialog("color"), "Select Color")
+        self.press_dialog_button("color", "Cancel")
+        self.assertEqual(self.entry_label(), "Entry 0x15 (21)")
 
     def test_gpl_opened_through_the_file_input(self):
         self.choose("Palette", "Open")
