@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 INSTALL_DEPS = scripts/install-deps
 
-.PHONY: all deps build run test release bench soak windows fuzz package pictures clean
+.PHONY: all deps build run test release bench soak windows fuzz package pictures web serve-web bench-web clean
 
 all: build
 
@@ -20,10 +20,10 @@ build:
 run: build
 	scripts/run-editor build/default/programs/k2pal/k2pal $(ARGS)
 
-# Every test: the normal build, the sanitizer build, then the Windows build
-# (its tests run under Wine).
+# Every test: the normal build, the sanitizer build, the Windows build (its
+# tests run under Wine), then the page (its tests in headless Chromium).
 test:
-	$(INSTALL_DEPS) build test windows package
+	$(INSTALL_DEPS) build test windows package web
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
@@ -33,6 +33,8 @@ test:
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	ctest --preset windows -j $(JOBS)
+	$(MAKE) web
+	ctest --preset web
 
 release:
 	$(INSTALL_DEPS) build
@@ -45,6 +47,26 @@ windows:
 	$(INSTALL_DEPS) build windows
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
+
+# The page: build/web holds index.html, k2pal.js, k2pal.wasm, the style sheet
+# and the guide, for any static file server. zlib and libpng come from
+# Debian's source packages, built once into build/web-deps.
+WEB_PORT ?= 8000
+web:
+	$(INSTALL_DEPS) build web
+	scripts/build-web-deps build/web-deps
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+# The page on http://localhost:$(WEB_PORT)/ until Ctrl+C.
+serve-web: web
+	@echo "K2Pal: http://localhost:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# The page's size, start and idle CPU beside minimal Emscripten pages, in
+# headless Chromium.
+bench-web: web
+	bench/web/run build/web build/web-build
 
 # Medians of 5 runs of every benchmark, then the remapping comparison with
 # ImageMagick, libimagequant and Pillow (one run, its own table), then the
