@@ -32,18 +32,9 @@ std::uint8_t NearestEntryExhaustive(const OkLab& colour, std::span<const OkLab, 
     return best == UINT64_MAX ? 0 : std::uint8_t(best & 0xFF);
 }
 
-// Up to 2^18 slots (1.25 MB): a dithered true-colour picture asks for so many
-// colours that a larger memory pays; a small picture would spend more on
-// clearing it than it saves.
-NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed, std::size_t lookups)
-    : cellStart_(std::size_t(1) << (3 * kCellBits), -1),
-      cellCount_(std::size_t(1) << (3 * kCellBits), 0),
-      cellGuess_(std::size_t(1) << (3 * kCellBits), 0),
-      cacheBits_(std::clamp(int(std::bit_width(lookups)) - 3, 12, 18)),
-      cache_(std::size_t(1) << cacheBits_, 0xFFFFFFu) {
-    // White marks the empty slots, except its own slot, which black marks;
-    // black's slot is 0, and white's is not.
-    cache_[SlotOf(0xFFFFFF)] = 0;
+NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed,
+                             std::size_t /*lookups*/)
+    : cells_(kCells), cellState_(kCells, kNotWorkedOut) {
     for (int i = 0; i < 256; ++i) {
         if (!allowed[std::size_t(i)]) continue;
         const OkLab lab = OkLabFromRgb(palette[std::size_t(i)]);
@@ -57,18 +48,19 @@ NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const 
     }
 }
 
-std::size_t NearestColour::CellOf(std::uint32_t rgb) const {
-    constexpr int kDrop = 8 - kCellBits, kMask = (1 << kCellBits) - 1;
-    return (((rgb >> (16 + kDrop)) & kMask) << (2 * kCellBits)) | (((rgb >> (8 + kDrop)) & kMask) << kCellBits) |
-           ((rgb >> kDrop) & kMask);
+std::uint8_t NearestColour::FindOutsideMemory(std::uint32_t cell, std::uint32_t rgb) {
+    if (cellState_[cell] == kNotWorkedOut) {
+        WorkOutCell(cell);
+        return Find(rgb);
+    }
+    return Search(cell, rgb);
 }
 
-void NearestColour::WorkOutCell(std::size_t cell) {
-    constexpr int kDrop = 8 - kCellBits, kMask = (1 << kCellBits) - 1;
-    const std::uint32_t r = std::uint32_t(cell >> (2 * kCellBits)), g = std::uint32_t(cell >> kCellBits) & kMask,
-                        b = std::uint32_t(cell) & kMask;
-    const std::uint32_t low = (r << (16 + kDrop)) | (g << (8 + kDrop)) | (b << kDrop);
-    const OkLabBox box = OkLabBoundsOf(low, low | (0x010101u * ((1u << kDrop) - 1)));
+void NearestColour::WorkOutCell(std::uint32_t cell) {
+    constexpr std::uint32_t kMask = (1u << kCellBits) - 1;
+    const std::uint32_t r = cell >> (2 * kCellBits), g = (cell >> kCellBits) & kMask, b = cell & kMask;
+    const std::uint32_t low = (r << (16 + kFineBits)) | (g << (8 + kFineBits)) | (b << kFineBits);
+    const OkLabBox box = OkLabBoundsOf(low, low | (0x010101u * ((1u << kFineBits) - 1)));
     const std::size_t n = L_.size();
     nearest_.resize(n);
     std::uint32_t bound = UINT32_MAX;
@@ -82,43 +74,50 @@ void NearestColour::WorkOutCell(std::size_t cell) {
     // entry (and any entry tying with it) is too.
     const std::size_t start = candidates_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (nearest_[i] <= bound) candidates_.push_back({nearest_[i], std::uint32_t(i)});
+        if (nearest_[i] <= bound) candidates_.push_back({nearest_[i], L_[i], a_[i], b_[i], index_[i]});
     const auto first = candidates_.begin() + std::ptrdiff_t(start);
     std::sort(first, candidates_.end(), [](const Candidate& x, const Candidate& y) {
-        return x.nearest != y.nearest ? x.nearest < y.nearest : x.position < y.position;
+        return x.nearest != y.nearest ? x.nearest < y.nearest : x.index < y.index;
     });
-    cellStart_[cell] = std::int32_t(start);
-    cellCount_[cell] = std::uint16_t(candidates_.size() - start);
-    if (cellCount_[cell] > 1) {
-        const OkLab middle = OkLabFromRgb(low | (0x010101u << (kDrop - 1)));
-        std::uint64_t best = UINT64_MAX;
-        for (std::size_t k = 0; k < cellCount_[cell]; ++k) {
-            const std::uint32_t i = candidates_[start + k].position;
-            const std::uint64_t key = Key(OkLabDistance2(middle, OkLab{L_[i], a_[i], b_[i]}), std::uint8_t(k));
-            if (key < best) best = key, cellGuess_[cell] = std::uint8_t(k);
-        }
+    CellCandidates& found = cells_[cell];
+    found.start = std::uint32_t(start);
+    found.count = std::uint16_t(candidates_.size() - start);
+    if (found.count <= 1) {
+        cellState_[cell] = kOneAnswer | (found.count ? candidates_[start].index : 0);
+        return;
     }
+    const OkLab middle = OkLabFromRgb(low | (0x010101u << (kFineBits - 1)));
+    std::uint64_t best = UINT64_MAX;
+    EntryMask isCandidate;
+    for (std::size_t k = 0; k < found.count; ++k) {
+        const Candidate& c = candidates_[start + k];
+        const std::uint64_t key = Key(OkLabDistance2(middle, OkLab{c.L, c.a, c.b}), std::uint8_t(k));
+        if (key < best) best = key, found.guess = std::uint8_t(k);
+        isCandidate.set(c.index);
+    }
+    std::uint32_t marker = 0;
+    while (marker < 256 && isCandidate[marker]) ++marker;
+    if (marker == 256) {
+        cellState_[cell] = kSearchAlways;
+        return;
+    }
+    const std::size_t block = memory_.size() >> (3 * kFineBits);
+    memory_.resize(memory_.size() + (std::size_t(1) << (3 * kFineBits)), std::uint8_t(marker));
+    cellState_[cell] = std::uint32_t(block << 8) | marker;
 }
 
-std::uint8_t NearestColour::Search(std::uint32_t rgb) {
-    if (L_.empty()) return 0;
-    const std::size_t cell = CellOf(rgb);
-    if (cellStart_[cell] < 0) WorkOutCell(cell);
-    const Candidate* candidate = &candidates_[std::size_t(cellStart_[cell])];
-    const Candidate* end = candidate + cellCount_[cell];
-    if (end - candidate == 1) return index_[candidate->position];
+std::uint8_t NearestColour::Search(std::uint32_t cell, std::uint32_t rgb) const {
+    const CellCandidates& found = cells_[cell];
+    const Candidate* candidate = &candidates_[found.start];
+    const Candidate* end = candidate + found.count;
     const OkLab colour = OkLabFromRgb(rgb);
-    const auto distance2 = [&](std::size_t i) {
-        const std::int32_t dL = L_[i] - colour.L, da = a_[i] - colour.a, db = b_[i] - colour.b;
-        return std::uint32_t(dL * dL) + std::uint32_t(da * da) + std::uint32_t(db * db);
+    const auto key = [&](const Candidate& c) {
+        const std::int32_t dL = c.L - colour.L, da = c.a - colour.a, db = c.b - colour.b;
+        return Key(std::uint32_t(dL * dL) + std::uint32_t(da * da) + std::uint32_t(db * db), std::uint8_t(c.index));
     };
-    const std::size_t guess = candidate[cellGuess_[cell]].position;
-    std::uint64_t best = Key(distance2(guess), index_[guess]);
+    std::uint64_t best = key(candidate[found.guess]);
     // Sorted by least distance: once that alone exceeds the best distance, no
     // later candidate can win or tie.
-    for (; candidate != end && candidate->nearest <= (best >> 8); ++candidate) {
-        const std::size_t i = candidate->position;
-        best = std::min(best, Key(distance2(i), index_[i]));
-    }
+    for (; candidate != end && candidate->nearest <= (best >> 8); ++candidate) best = std::min(best, key(*candidate));
     return std::uint8_t(best & 0xFF);
 }
