@@ -76,7 +76,13 @@ private:
     static std::uint32_t CellOf(std::uint32_t rgb) {
         return ((rgb >> 9) & 0x7C00u) | ((rgb >> 6) & 0x3E0u) | ((rgb >> 3) & 0x1Fu);
     }
-    static std::uint32_t PlaceInCell(std::uint32_t rgb) { return ((rgb >> 10) & 0x1C0u) | ((rgb >> 5) & 0x38u) | (rgb & 7u); }
+    // A cell's block is eight cubes of 4 by 4 by 4 colours, one to a cache
+    // line, so colours a few levels apart, as a dither asks for one after the
+    // other, mostly share a line.
+    static std::uint32_t PlaceInCell(std::uint32_t rgb) {
+        return ((rgb >> 10) & 0x100u) | ((rgb >> 3) & 0x80u) | ((rgb << 4) & 0x40u) | ((rgb >> 12) & 0x30u) |
+               ((rgb >> 6) & 0xCu) | (rgb & 3u);
+    }
     std::uint8_t FindOutsideMemory(std::uint32_t cell, std::uint32_t rgb);
     void WorkOutCell(std::uint32_t cell);
     std::uint8_t Search(std::uint32_t cell, std::uint32_t rgb) const;
