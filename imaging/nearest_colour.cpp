@@ -38,13 +38,8 @@ NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const 
     for (int i = 0; i < 256; ++i) {
         if (!allowed[std::size_t(i)]) continue;
         const OkLab lab = OkLabFromRgb(palette[std::size_t(i)]);
-        bool repeated = false;
-        for (std::size_t k = 0; k < L_.size() && !repeated; ++k) repeated = L_[k] == lab.L && a_[k] == lab.a && b_[k] == lab.b;
-        if (repeated) continue;
-        L_.push_back(lab.L);
-        a_.push_back(lab.a);
-        b_.push_back(lab.b);
-        index_.push_back(std::uint8_t(i));
+        const auto same = [&](const Entry& e) { return e.L == lab.L && e.a == lab.a && e.b == lab.b; };
+        if (std::none_of(entries_.begin(), entries_.end(), same)) entries_.push_back({lab.L, lab.a, lab.b, std::uint32_t(i)});
     }
 }
 
@@ -61,39 +56,35 @@ void NearestColour::WorkOutCell(std::uint32_t cell) {
     const std::uint32_t r = cell >> (2 * kCellBits), g = (cell >> kCellBits) & kMask, b = cell & kMask;
     const std::uint32_t low = (r << (16 + kFineBits)) | (g << (8 + kFineBits)) | (b << kFineBits);
     const OkLabBox box = OkLabBoundsOf(low, low | (0x010101u * ((1u << kFineBits) - 1)));
-    const std::size_t n = L_.size();
-    nearest_.resize(n);
     std::uint32_t bound = UINT32_MAX;
-    for (std::size_t i = 0; i < n; ++i) {
-        nearest_[i] = Near(L_[i], box.low.L, box.high.L) + Near(a_[i], box.low.a, box.high.a) +
-                      Near(b_[i], box.low.b, box.high.b);
-        bound = std::min(bound, Far(L_[i], box.low.L, box.high.L) + Far(a_[i], box.low.a, box.high.a) +
-                                    Far(b_[i], box.low.b, box.high.b));
-    }
+    for (const Entry& e : entries_)
+        bound = std::min(bound, Far(e.L, box.low.L, box.high.L) + Far(e.a, box.low.a, box.high.a) +
+                                    Far(e.b, box.low.b, box.high.b));
     // Any colour of the cell is within `bound` of some entry, so its nearest
     // entry (and any entry tying with it) is too.
     const std::size_t start = candidates_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (nearest_[i] <= bound) candidates_.push_back({nearest_[i], L_[i], a_[i], b_[i], index_[i]});
-    const auto first = candidates_.begin() + std::ptrdiff_t(start);
-    std::sort(first, candidates_.end(), [](const Candidate& x, const Candidate& y) {
-        return x.nearest != y.nearest ? x.nearest < y.nearest : x.index < y.index;
-    });
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        const Entry& e = entries_[k];
+        const std::uint32_t nearest = Near(e.L, box.low.L, box.high.L) + Near(e.a, box.low.a, box.high.a) +
+                                      Near(e.b, box.low.b, box.high.b);
+        if (nearest <= bound) candidates_.push_back((nearest & ~0xFFu) | std::uint32_t(k));
+    }
+    std::sort(candidates_.begin() + std::ptrdiff_t(start), candidates_.end());
     CellCandidates& found = cells_[cell];
     found.start = std::uint32_t(start);
     found.count = std::uint16_t(candidates_.size() - start);
     if (found.count <= 1) {
-        cellState_[cell] = kOneAnswer | (found.count ? candidates_[start].index : 0);
+        cellState_[cell] = kOneAnswer | (found.count ? entries_[candidates_[start] & 0xFF].index : 0);
         return;
     }
     const OkLab middle = OkLabFromRgb(low | (0x010101u << (kFineBits - 1)));
     std::uint64_t best = UINT64_MAX;
     EntryMask isCandidate;
     for (std::size_t k = 0; k < found.count; ++k) {
-        const Candidate& c = candidates_[start + k];
-        const std::uint64_t key = Key(OkLabDistance2(middle, OkLab{c.L, c.a, c.b}), std::uint8_t(k));
+        const Entry& e = entries_[candidates_[start + k] & 0xFF];
+        const std::uint64_t key = Key(OkLabDistance2(middle, OkLab{e.L, e.a, e.b}), std::uint8_t(k));
         if (key < best) best = key, found.guess = std::uint8_t(k);
-        isCandidate.set(c.index);
+        isCandidate.set(e.index);
     }
     std::uint32_t marker = 0;
     while (marker < 256 && isCandidate[marker]) ++marker;
@@ -108,16 +99,18 @@ void NearestColour::WorkOutCell(std::uint32_t cell) {
 
 std::uint8_t NearestColour::Search(std::uint32_t cell, std::uint32_t rgb) const {
     const CellCandidates& found = cells_[cell];
-    const Candidate* candidate = &candidates_[found.start];
-    const Candidate* end = candidate + found.count;
+    const std::uint32_t* candidate = &candidates_[found.start];
+    const std::uint32_t* end = candidate + found.count;
     const OkLab colour = OkLabFromRgb(rgb);
-    const auto key = [&](const Candidate& c) {
-        const std::int32_t dL = c.L - colour.L, da = c.a - colour.a, db = c.b - colour.b;
-        return Key(std::uint32_t(dL * dL) + std::uint32_t(da * da) + std::uint32_t(db * db), std::uint8_t(c.index));
+    // Keyed by position, which orders as the index does.
+    const auto key = [&](std::uint32_t packed) {
+        const Entry& e = entries_[packed & 0xFF];
+        const std::int32_t dL = e.L - colour.L, da = e.a - colour.a, db = e.b - colour.b;
+        return Key(std::uint32_t(dL * dL) + std::uint32_t(da * da) + std::uint32_t(db * db), std::uint8_t(packed));
     };
     std::uint64_t best = key(candidate[found.guess]);
-    // Sorted by least distance: once that alone exceeds the best distance, no
-    // later candidate can win or tie.
-    for (; candidate != end && candidate->nearest <= (best >> 8); ++candidate) best = std::min(best, key(*candidate));
-    return std::uint8_t(best & 0xFF);
+    // Sorted by a lower bound of the distance: once that exceeds the best
+    // distance, no later candidate can win or tie.
+    for (; candidate != end && (*candidate & ~0xFFu) <= (best >> 8); ++candidate) best = std::min(best, key(*candidate));
+    return std::uint8_t(entries_[best & 0xFF].index);
 }

@@ -62,11 +62,16 @@ private:
     static constexpr std::uint32_t kOneAnswer = 0x80000000u, kSearchAlways = 0xC0000000u,
                                    kNotWorkedOut = 0xFFFFFFFFu;
 
-    struct Candidate {
-        std::uint32_t nearest;  // the least squared distance from the cell
+    // An allowed entry of a colour no lower entry has; they are kept in
+    // index order, so a lower position is a lower index.
+    struct Entry {
         std::int32_t L, a, b;
         std::uint32_t index;
     };
+    // A cell's candidates, each in 32 bits: its least squared distance from
+    // the cell rounded down to a multiple of 256 (still a lower bound), and
+    // its position among the entries in the low 8 bits; sorted, so by that
+    // distance and then by position.
     struct CellCandidates {
         std::uint32_t start = 0;  // in candidates_
         std::uint16_t count = 0;
@@ -87,12 +92,9 @@ private:
     void WorkOutCell(std::uint32_t cell);
     std::uint8_t Search(std::uint32_t cell, std::uint32_t rgb) const;
 
-    // The allowed entries of distinct colours in index order, structure of arrays.
-    std::vector<std::int32_t> L_, a_, b_;
-    std::vector<std::uint8_t> index_;
+    std::vector<Entry> entries_;
     std::vector<CellCandidates> cells_;
-    std::vector<Candidate> candidates_;
-    std::vector<std::uint32_t> nearest_;  // scratch of WorkOutCell
+    std::vector<std::uint32_t> candidates_;
     std::vector<std::uint32_t> cellState_;
     std::vector<std::uint8_t> memory_;  // the cells' blocks of answers
 };

@@ -1,5 +1,6 @@
 #include "oklab.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -10,6 +11,7 @@ namespace {
 // cube root of 1 <= m <= 2 at 1025 even steps.
 struct Tables {
     std::array<double, 256> linear{};
+    std::array<double, 256> slope{};  // of the curve at each channel value, per step of one
     std::array<double, 1025> cubeRoot{};
 };
 
@@ -21,6 +23,8 @@ const Tables& GetTables() {
         for (int c = 0; c < 256; ++c) {
             const double v = c / 255.0;
             t.linear[std::size_t(c)] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            t.slope[std::size_t(c)] =
+                (v <= 0.04045 ? 1 / 12.92 : 2.4 / 1.055 * std::pow((v + 0.055) / 1.055, 1.4)) / 255.0;
         }
         for (std::size_t i = 0; i < t.cubeRoot.size(); ++i) t.cubeRoot[i] = std::cbrt(1.0 + double(i) / (1 << kRootStepBits));
         return t;
@@ -83,37 +87,82 @@ double OkLabDistance(const OkLabPrecise& p, const OkLabPrecise& q) {
     return std::sqrt(dL * dL + da * da + db * db);
 }
 
+namespace {
+
+constexpr double kToLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
+                                 {0.2119034982, 0.6806995451, 0.1073969566},
+                                 {0.0883024619, 0.2817188376, 0.6299787005}};
+constexpr double kToLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
+                                 {1.9779984951, -2.4285922050, 0.4505937099},
+                                 {0.0259040371, 0.7827717662, -0.8086757660}};
+
+int Channel(std::uint32_t rgb, int c) { return int((rgb >> (16 - 8 * c)) & 0xFF); }
+
+// A tighter bound than the corners give, away from black: a and b mix the
+// cube roots with weights of both signs, and those roots move together
+// across a small box, which bounding each term on its own ignores. From the
+// low corner, each component changes by its gradient times the step, and
+// over the box each partial derivative lies within the product of the
+// bounds of its factors: the weights, LMS^(-2/3) / 3 (from the roots at the
+// corners) and the transfer curve's slope, which grows with the channel.
+// `root` holds the cube roots of LMS at the two corners. Two units of margin
+// cover the rounding and the cube root's table.
+void Tighten(std::uint32_t low, std::uint32_t high, const double (&root)[2][3], std::int32_t (&out)[2][3]) {
+    const Tables& t = GetTables();
+    double inverseSquare[2][3];  // LMS^(-2/3): least at the high corner
+    for (int k = 0; k < 3; ++k) {
+        inverseSquare[0][k] = 1 / (root[1][k] * root[1][k]);
+        inverseSquare[1][k] = 1 / (root[0][k] * root[0][k]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        double start = 0, down = 0, up = 0;
+        for (int k = 0; k < 3; ++k) start += kToLab[i][k] * root[0][k];
+        for (int j = 0; j < 3; ++j) {
+            const double slopeLow = t.slope[std::size_t(Channel(low, j))], slopeHigh = t.slope[std::size_t(Channel(high, j))];
+            double least = 0, most = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double w = kToLab[i][k] * kToLms[k][j] / 3;
+                const double small = inverseSquare[0][k] * slopeLow, large = inverseSquare[1][k] * slopeHigh;
+                least += w * (w >= 0 ? small : large);
+                most += w * (w >= 0 ? large : small);
+            }
+            const int width = Channel(high, j) - Channel(low, j);
+            down += std::min(least, 0.0) * width;
+            up += std::max(most, 0.0) * width;
+        }
+        out[0][i] = std::max(out[0][i], std::int32_t(std::floor((start + down) * kOkLabScale)) - 2);
+        out[1][i] = std::min(out[1][i], std::int32_t(std::ceil((start + up) * kOkLabScale)) + 2);
+    }
+}
+
+}  // namespace
+
 // Linear light and LMS grow with each channel, and so do their cube roots, so
 // the box's corners bound them; L, a and b are sums of those with signed
 // weights, bounded term by term. One unit of margin covers the rounding.
 OkLabBox OkLabBoundsOf(std::uint32_t low, std::uint32_t high) {
-    static constexpr double kToLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
-                                            {0.2119034982, 0.6806995451, 0.1073969566},
-                                            {0.0883024619, 0.2817188376, 0.6299787005}};
-    static constexpr double kToLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
-                                            {1.9779984951, -2.4285922050, 0.4505937099},
-                                            {0.0259040371, 0.7827717662, -0.8086757660}};
     const auto& linear = LinearTable();
-    double lo[3], hi[3];
+    double root[2][3];
     for (int k = 0; k < 3; ++k) {
         double sumLo = 0, sumHi = 0;
         for (int c = 0; c < 3; ++c) {
-            sumLo += kToLms[k][c] * linear[(low >> (16 - 8 * c)) & 0xFF];
-            sumHi += kToLms[k][c] * linear[(high >> (16 - 8 * c)) & 0xFF];
+            sumLo += kToLms[k][c] * linear[std::size_t(Channel(low, c))];
+            sumHi += kToLms[k][c] * linear[std::size_t(Channel(high, c))];
         }
-        lo[k] = CubeRoot(sumLo);
-        hi[k] = CubeRoot(sumHi);
+        root[0][k] = CubeRoot(sumLo);
+        root[1][k] = CubeRoot(sumHi);
     }
     std::int32_t out[2][3];
     for (int k = 0; k < 3; ++k) {
         double least = 0, most = 0;
         for (int j = 0; j < 3; ++j) {
             const double w = kToLab[k][j];
-            least += w * (w >= 0 ? lo[j] : hi[j]);
-            most += w * (w >= 0 ? hi[j] : lo[j]);
+            least += w * (w >= 0 ? root[0][j] : root[1][j]);
+            most += w * (w >= 0 ? root[1][j] : root[0][j]);
         }
         out[0][k] = std::int32_t(std::floor(least * kOkLabScale)) - 1;
         out[1][k] = std::int32_t(std::ceil(most * kOkLabScale)) + 1;
     }
+    if (root[0][0] > 0 && root[0][1] > 0 && root[0][2] > 0) Tighten(low, high, root, out);
     return {{out[0][0], out[0][1], out[0][2]}, {out[1][0], out[1][1], out[1][2]}};
 }
