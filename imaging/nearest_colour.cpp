@@ -34,13 +34,14 @@ std::uint8_t NearestEntryExhaustive(const OkLab& colour, std::span<const OkLab, 
 
 NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed,
                              std::size_t /*lookups*/)
-    : cells_(kCells), cellState_(kCells, kNotWorkedOut) {
+    : cells_(kCells), outer_(kCells / 8), cellState_(kCells, kNotWorkedOut) {
     for (int i = 0; i < 256; ++i) {
         if (!allowed[std::size_t(i)]) continue;
         const OkLab lab = OkLabFromRgb(palette[std::size_t(i)]);
         const auto same = [&](const Entry& e) { return e.L == lab.L && e.a == lab.a && e.b == lab.b; };
         if (std::none_of(entries_.begin(), entries_.end(), same)) entries_.push_back({lab.L, lab.a, lab.b, std::uint32_t(i)});
     }
+    for (std::uint32_t k = 0; k < entries_.size(); ++k) allEntries_.push_back(k);
 }
 
 std::uint8_t NearestColour::FindOutsideMemory(std::uint32_t cell, std::uint32_t rgb) {
@@ -51,24 +52,50 @@ std::uint8_t NearestColour::FindOutsideMemory(std::uint32_t cell, std::uint32_t 
     return Search(cell, rgb);
 }
 
+// Any colour of the box is within `bound` of some entry, so its nearest
+// entry (and any entry tying with it) is too. The entries are `from` (packed
+// as candidates are) when given; any list holding every entry that can be
+// nearest in the box will do, such as a larger box's candidates.
+void NearestColour::AddCandidates(const OkLabBox& box, std::span<const std::uint32_t> from, std::vector<std::uint32_t>& to) const {
+    const auto far = [&](const Entry& e) {
+        return Far(e.L, box.low.L, box.high.L) + Far(e.a, box.low.a, box.high.a) + Far(e.b, box.low.b, box.high.b);
+    };
+    const auto near = [&](const Entry& e) {
+        return Near(e.L, box.low.L, box.high.L) + Near(e.a, box.low.a, box.high.a) + Near(e.b, box.low.b, box.high.b);
+    };
+    std::uint32_t bound = UINT32_MAX;
+    for (const std::uint32_t k : from) bound = std::min(bound, far(entries_[k & 0xFF]));
+    for (const std::uint32_t k : from) {
+        const std::uint32_t nearest = near(entries_[k & 0xFF]);
+        if (nearest <= bound) to.push_back((nearest & ~0xFFu) | (k & 0xFF));
+    }
+}
+
+// Boxes of 16 by 16 by 16 colours first, from all entries, then each cell
+// from its box's candidates: a fraction of the entries to measure.
+std::span<const std::uint32_t> NearestColour::OuterCandidates(std::uint32_t cell) {
+    constexpr std::uint32_t kMask = (1u << kCellBits) - 1;
+    const std::uint32_t outer = ((cell >> 1) & (kMask >> 1)) | ((cell >> 2) & ((kMask >> 1) << (kCellBits - 1))) |
+                                ((cell >> 3) & ((kMask >> 1) << (2 * kCellBits - 2)));
+    CellCandidates& found = outer_[outer];
+    if (found.count == 0) {
+        const std::uint32_t r = outer >> (2 * kCellBits - 2), g = (outer >> (kCellBits - 1)) & (kMask >> 1),
+                            b = outer & (kMask >> 1);
+        const std::uint32_t low = (r << 20) | (g << 12) | (b << 4);
+        found.start = std::uint32_t(outerCandidates_.size());
+        AddCandidates(OkLabBoundsOf(low, low | 0x0F0F0Fu), allEntries_, outerCandidates_);
+        found.count = std::uint16_t(outerCandidates_.size() - found.start);
+    }
+    return {&outerCandidates_[found.start], found.count};
+}
+
 void NearestColour::WorkOutCell(std::uint32_t cell) {
     constexpr std::uint32_t kMask = (1u << kCellBits) - 1;
     const std::uint32_t r = cell >> (2 * kCellBits), g = (cell >> kCellBits) & kMask, b = cell & kMask;
     const std::uint32_t low = (r << (16 + kFineBits)) | (g << (8 + kFineBits)) | (b << kFineBits);
-    const OkLabBox box = OkLabBoundsOf(low, low | (0x010101u * ((1u << kFineBits) - 1)));
-    std::uint32_t bound = UINT32_MAX;
-    for (const Entry& e : entries_)
-        bound = std::min(bound, Far(e.L, box.low.L, box.high.L) + Far(e.a, box.low.a, box.high.a) +
-                                    Far(e.b, box.low.b, box.high.b));
-    // Any colour of the cell is within `bound` of some entry, so its nearest
-    // entry (and any entry tying with it) is too.
     const std::size_t start = candidates_.size();
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        const Entry& e = entries_[k];
-        const std::uint32_t nearest = Near(e.L, box.low.L, box.high.L) + Near(e.a, box.low.a, box.high.a) +
-                                      Near(e.b, box.low.b, box.high.b);
-        if (nearest <= bound) candidates_.push_back((nearest & ~0xFFu) | std::uint32_t(k));
-    }
+    if (!entries_.empty())
+        AddCandidates(OkLabBoundsOf(low, low | (0x010101u * ((1u << kFineBits) - 1))), OuterCandidates(cell), candidates_);
     std::sort(candidates_.begin() + std::ptrdiff_t(start), candidates_.end());
     CellCandidates& found = cells_[cell];
     found.start = std::uint32_t(start);

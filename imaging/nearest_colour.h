@@ -89,12 +89,20 @@ private:
                ((rgb >> 6) & 0xCu) | (rgb & 3u);
     }
     std::uint8_t FindOutsideMemory(std::uint32_t cell, std::uint32_t rgb);
+    void AddCandidates(const OkLabBox& box, std::span<const std::uint32_t> from, std::vector<std::uint32_t>& to) const;
+    std::span<const std::uint32_t> OuterCandidates(std::uint32_t cell);
     void WorkOutCell(std::uint32_t cell);
     std::uint8_t Search(std::uint32_t cell, std::uint32_t rgb) const;
 
     std::vector<Entry> entries_;
     std::vector<CellCandidates> cells_;
     std::vector<std::uint32_t> candidates_;
+    // The same for boxes of 2 by 2 by 2 cells, worked out first; a box with
+    // no candidate is not worked out yet (while there are entries, one is
+    // always nearest).
+    std::vector<std::uint32_t> allEntries_;  // every entry, packed as a candidate
+    std::vector<CellCandidates> outer_;
+    std::vector<std::uint32_t> outerCandidates_;
     std::vector<std::uint32_t> cellState_;
     std::vector<std::uint8_t> memory_;  // the cells' blocks of answers
 };
