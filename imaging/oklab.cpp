@@ -7,15 +7,28 @@
 
 namespace {
 
-// sRGB's transfer curve undone for each of the 256 channel values, and the
-// cube root of 1 <= m <= 2 at 1025 even steps.
+constexpr double kToLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
+                                 {0.2119034982, 0.6806995451, 0.1073969566},
+                                 {0.0883024619, 0.2817188376, 0.6299787005}};
+constexpr double kToLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
+                                 {1.9779984951, -2.4285922050, 0.4505937099},
+                                 {0.0259040371, 0.7827717662, -0.8086757660}};
+
+constexpr int kRootStepBits = 10;
+
+// sRGB's transfer curve undone for each of the 256 channel values; and for
+// the mapping, which converts a colour for each one it has not seen, as much
+// of the conversion as can be worked out ahead, each product exactly as the
+// conversion would form it: the channel's part of each of L, M and S, and the
+// cube root of 1 <= m <= 2 at 1025 even steps with the step to the next.
 struct Tables {
     std::array<double, 256> linear{};
     std::array<double, 256> slope{};  // of the curve at each channel value, per step of one
+    double lmsPart[3][3][256]{};      // [L, M or S][red, green or blue][value]
     std::array<double, 1025> cubeRoot{};
+    std::array<double, 1024> rootStep{};
+    std::array<double, 2048> rootScale{};  // for each biased exponent: see CubeRoot
 };
-
-constexpr int kRootStepBits = 10;
 
 const Tables& GetTables() {
     static const Tables tables = [] {
@@ -25,8 +38,16 @@ const Tables& GetTables() {
             t.linear[std::size_t(c)] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
             t.slope[std::size_t(c)] =
                 (v <= 0.04045 ? 1 / 12.92 : 2.4 / 1.055 * std::pow((v + 0.055) / 1.055, 1.4)) / 255.0;
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 3; ++j) t.lmsPart[k][j][c] = kToLms[k][j] * t.linear[std::size_t(c)];
         }
         for (std::size_t i = 0; i < t.cubeRoot.size(); ++i) t.cubeRoot[i] = std::cbrt(1.0 + double(i) / (1 << kRootStepBits));
+        for (std::size_t i = 0; i < t.rootStep.size(); ++i) t.rootStep[i] = t.cubeRoot[i + 1] - t.cubeRoot[i];
+        static constexpr double kRootOf2[3] = {1.0, 1.2599210498948732, 1.5874010519681994};
+        for (int biased = 0; biased < 2048; ++biased) {
+            const int e = biased - 1023, q = (e + 3072) / 3 - 1024, r = e - 3 * q;
+            t.rootScale[std::size_t(biased)] = kRootOf2[r] * std::bit_cast<double>(std::uint64_t(q + 1023) << 52);
+        }
         return t;
     }();
     return tables;
@@ -37,20 +58,17 @@ const std::array<double, 256>& LinearTable() { return GetTables().linear; }
 // The cube root of x > 0 without the library's call, which the mapping would
 // make three times for every colour it has not seen: x = m 2^(3q + r) with
 // 1 <= m < 2, so the root is the table's m, interpolated (relative error
-// below 3e-8), times the root of 2^r, times 2^q.
+// below 3e-8), times the root of 2^r times 2^q, one exact scale for each
+// exponent.
 double CubeRoot(double x) {
     if (x <= 0) return 0;
-    static constexpr double kRootOf2[3] = {1.0, 1.2599210498948732, 1.5874010519681994};
+    const Tables& t = GetTables();
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    const int e = int(bits >> 52) - 1023;
-    const int q = (e + 3072) / 3 - 1024, r = e - 3 * q;
     const std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
     const std::size_t step = std::size_t(mantissa >> (52 - kRootStepBits));
     const double fraction = double(mantissa & ((std::uint64_t(1) << (52 - kRootStepBits)) - 1)) /
                             double(std::uint64_t(1) << (52 - kRootStepBits));
-    const auto& root = GetTables().cubeRoot;
-    const double m = root[step] + (root[step + 1] - root[step]) * fraction;
-    return m * kRootOf2[r] * std::bit_cast<double>(std::uint64_t(q + 1023) << 52);
+    return (t.cubeRoot[step] + t.rootStep[step] * fraction) * t.rootScale[std::size_t(bits >> 52)];
 }
 
 // Rounds half away from zero, as lround does, without its call.
@@ -71,15 +89,17 @@ OkLabPrecise OkLabPreciseFromRgb(std::uint32_t rgb) {
             0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
+// The same sums as above, term by term, with the scale folded into the
+// second matrix (a power of two, so every product and sum is only scaled).
 OkLab OkLabFromRgb(std::uint32_t rgb) {
-    const auto& linear = LinearTable();
-    const double r = linear[(rgb >> 16) & 0xFF], g = linear[(rgb >> 8) & 0xFF], b = linear[rgb & 0xFF];
-    const double l = CubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = CubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = CubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    return {Round((0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s) * kOkLabScale),
-            Round((1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s) * kOkLabScale),
-            Round((0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s) * kOkLabScale)};
+    static constexpr double S = kOkLabScale;
+    const Tables& t = GetTables();
+    const std::size_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    const auto root = [&](int k) { return CubeRoot(t.lmsPart[k][0][r] + t.lmsPart[k][1][g] + t.lmsPart[k][2][b]); };
+    const double l = root(0), m = root(1), s = root(2);
+    return {Round(0.2104542553 * S * l + 0.7936177850 * S * m - 0.0040720468 * S * s),
+            Round(1.9779984951 * S * l - 2.4285922050 * S * m + 0.4505937099 * S * s),
+            Round(0.0259040371 * S * l + 0.7827717662 * S * m - 0.8086757660 * S * s)};
 }
 
 double OkLabDistance(const OkLabPrecise& p, const OkLabPrecise& q) {
@@ -88,13 +108,6 @@ double OkLabDistance(const OkLabPrecise& p, const OkLabPrecise& q) {
 }
 
 namespace {
-
-constexpr double kToLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
-                                 {0.2119034982, 0.6806995451, 0.1073969566},
-                                 {0.0883024619, 0.2817188376, 0.6299787005}};
-constexpr double kToLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
-                                 {1.9779984951, -2.4285922050, 0.4505937099},
-                                 {0.0259040371, 0.7827717662, -0.8086757660}};
 
 int Channel(std::uint32_t rgb, int c) { return int((rgb >> (16 - 8 * c)) & 0xFF); }
 
