@@ -16,17 +16,13 @@ constexpr double kToLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
 
 constexpr int kRootStepBits = 10;
 
-// sRGB's transfer curve undone for each of the 256 channel values; and for
-// the mapping, which converts a colour for each one it has not seen, as much
-// of the conversion as can be worked out ahead, each product exactly as the
-// conversion would form it: the channel's part of each of L, M and S, and the
-// cube root of 1 <= m <= 2 at 1025 even steps with the step to the next.
+// sRGB's transfer curve undone for each of the 256 channel values, and the
+// cube root of 1 <= m <= 2 at 1025 even steps. Small, so that they stay in
+// the processor's nearest cache beside the mapping's own memory.
 struct Tables {
     std::array<double, 256> linear{};
     std::array<double, 256> slope{};  // of the curve at each channel value, per step of one
-    double lmsPart[3][3][256]{};      // [L, M or S][red, green or blue][value]
     std::array<double, 1025> cubeRoot{};
-    std::array<double, 1024> rootStep{};
     std::array<double, 2048> rootScale{};  // for each biased exponent: see CubeRoot
 };
 
@@ -38,11 +34,8 @@ const Tables& GetTables() {
             t.linear[std::size_t(c)] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
             t.slope[std::size_t(c)] =
                 (v <= 0.04045 ? 1 / 12.92 : 2.4 / 1.055 * std::pow((v + 0.055) / 1.055, 1.4)) / 255.0;
-            for (int k = 0; k < 3; ++k)
-                for (int j = 0; j < 3; ++j) t.lmsPart[k][j][c] = kToLms[k][j] * t.linear[std::size_t(c)];
         }
         for (std::size_t i = 0; i < t.cubeRoot.size(); ++i) t.cubeRoot[i] = std::cbrt(1.0 + double(i) / (1 << kRootStepBits));
-        for (std::size_t i = 0; i < t.rootStep.size(); ++i) t.rootStep[i] = t.cubeRoot[i + 1] - t.cubeRoot[i];
         static constexpr double kRootOf2[3] = {1.0, 1.2599210498948732, 1.5874010519681994};
         for (int biased = 0; biased < 2048; ++biased) {
             const int e = biased - 1023, q = (e + 3072) / 3 - 1024, r = e - 3 * q;
@@ -68,7 +61,7 @@ double CubeRoot(double x) {
     const std::size_t step = std::size_t(mantissa >> (52 - kRootStepBits));
     const double fraction = double(mantissa & ((std::uint64_t(1) << (52 - kRootStepBits)) - 1)) /
                             double(std::uint64_t(1) << (52 - kRootStepBits));
-    return (t.cubeRoot[step] + t.rootStep[step] * fraction) * t.rootScale[std::size_t(bits >> 52)];
+    return (t.cubeRoot[step] + (t.cubeRoot[step + 1] - t.cubeRoot[step]) * fraction) * t.rootScale[std::size_t(bits >> 52)];
 }
 
 // Rounds half away from zero, as lround does, without its call.
@@ -89,14 +82,15 @@ OkLabPrecise OkLabPreciseFromRgb(std::uint32_t rgb) {
             0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
-// The same sums as above, term by term, with the scale folded into the
-// second matrix (a power of two, so every product and sum is only scaled).
+// The same sums as above, with the scale folded into the second matrix (a
+// power of two, so every product and sum is only scaled).
 OkLab OkLabFromRgb(std::uint32_t rgb) {
     static constexpr double S = kOkLabScale;
-    const Tables& t = GetTables();
-    const std::size_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    const auto root = [&](int k) { return CubeRoot(t.lmsPart[k][0][r] + t.lmsPart[k][1][g] + t.lmsPart[k][2][b]); };
-    const double l = root(0), m = root(1), s = root(2);
+    const auto& linear = LinearTable();
+    const double r = linear[(rgb >> 16) & 0xFF], g = linear[(rgb >> 8) & 0xFF], b = linear[rgb & 0xFF];
+    const double l = CubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = CubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = CubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
     return {Round(0.2104542553 * S * l + 0.7936177850 * S * m - 0.0040720468 * S * s),
             Round(1.9779984951 * S * l - 2.4285922050 * S * m + 0.4505937099 * S * s),
             Round(0.0259040371 * S * l + 0.7827717662 * S * m - 0.8086757660 * S * s)};
