@@ -32,9 +32,11 @@ std::uint8_t NearestEntryExhaustive(const OkLab& colour, std::span<const OkLab, 
     return best == UINT64_MAX ? 0 : std::uint8_t(best & 0xFF);
 }
 
-NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed,
-                             std::size_t /*lookups*/)
+NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed, std::size_t lookups)
     : cells_(kCells), outer_(kCells / 8), cellState_(kCells, kNotWorkedOut) {
+    // About a byte of answers for each colour asked for: what a dither over
+    // a true-colour picture comes to, without copying the blocks as they grow.
+    memory_.reserve(std::min(lookups, std::size_t(kCells) << (3 * kFineBits)));
     for (int i = 0; i < 256; ++i) {
         if (!allowed[std::size_t(i)]) continue;
         const OkLab lab = OkLabFromRgb(palette[std::size_t(i)]);

@@ -23,17 +23,17 @@ std::uint8_t NearestEntryExhaustive(const OkLab& colour, std::span<const OkLab, 
 // sorted by that least distance, so a search stops at the first candidate
 // that cannot come as near as the best found; the candidate nearest the
 // cell's middle is measured first, to make that bound tight at once. A cell
-// with one candidate answers without measuring. An entry of the same colour
-// as a lower one never wins and is left out. Every answer is also kept, in a
-// block of the cell's 512 colours, since pictures (and the colours a dither
-// asks for) repeat colours many times, and the colours asked for one after
-// the other mostly share a cell, so the blocks in use stay in the processor's
-// caches.
+// with one candidate answers without measuring. Boxes of 2 by 2 by 2 cells
+// are worked out the same way first, and a cell measures only its box's
+// candidates. An entry of the same colour as a lower one never wins and is
+// left out. Every answer is also kept, in a block of the cell's 512 colours,
+// since pictures (and the colours a dither asks for) repeat colours many
+// times, and the colours asked for one after the other mostly share a cell,
+// so the blocks in use stay in the processor's caches.
 class NearestColour {
 public:
-    // `palette` holds 0x00RRGGBB values. `lookups`, about how many colours
-    // will be asked for, is accepted for callers that know it; the memory of
-    // answers grows with the cells asked about instead.
+    // `palette` holds 0x00RRGGBB values; `lookups`, about how many colours
+    // will be asked for, sizes the room first kept for the answers.
     NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed, std::size_t lookups = 0);
 
     std::uint8_t Find(std::uint32_t rgb) {
