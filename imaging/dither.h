@@ -35,11 +35,12 @@ public:
     class Row {
     public:
         // Column x: the colour to look up is the pixel plus the error it has
-        // received, each channel kept within 0 .. 255; `chosen` (given the
-        // colour to look up) is the colour it gets, and target minus chosen
-        // is spread to the neighbours. Returns what `chosen` returned.
+        // received, each channel kept within 0 .. 255. `choose` takes it and
+        // returns a result and the colour the pixel gets (0x..RRGGBB); the
+        // colour looked up minus that one is spread to the neighbours.
+        // Returns the result.
         template <typename Choose>
-        auto Dither(int x, std::uint32_t rgb, Choose chosen) {
+        auto Dither(int x, std::uint32_t rgb, Choose choose) {
             std::int16_t* e = &errors_[std::size_t(x + 1) * 3];
             int target[3];
             std::uint32_t packed = 0;
@@ -49,7 +50,7 @@ public:
                 target[c] = v < 0 ? 0 : (v > 255 ? 255 : v);
                 packed |= std::uint32_t(target[c]) << (16 - 8 * c);
             }
-            const auto [result, colour] = chosen(packed);
+            const auto [result, colour] = choose(packed);
             for (int c = 0; c < 3; ++c) {
                 const int error = target[c] - int((colour >> (16 - 8 * c)) & 0xFF);
                 e[c - ahead_] = std::int16_t(behind_[c] + 3 * error);
