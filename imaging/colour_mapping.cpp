@@ -1,6 +1,7 @@
 #include "colour_mapping.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dither.h"
 #include "nearest_colour.h"
@@ -69,23 +70,28 @@ void MapEachPixel(const RgbaPixels& picture, const PixelRect& rect, const PixelR
 void MapFloydSteinberg(const RgbaPixels& picture, const PixelRect& rect, const PixelRules& rules,
                        NearestColour& nearest, std::span<const std::uint32_t, 256> palette, MappedPixels& out) {
     FloydSteinbergErrors errors(rect.width);
+    const auto choose = [&](std::uint32_t target) {
+        const std::uint8_t index = nearest.Find(target);
+        return std::pair{index, palette[index]};
+    };
     for (int y = 0; y < rect.height; ++y) {
-        errors.NextRow();
+        FloydSteinbergErrors::Row dither = errors.NextRow();
         std::uint8_t* row = &out.indices[std::size_t(y) * std::size_t(rect.width)];
         const bool forward = errors.LeftToRight();
+        int x = 0;
         for (int i = 0; i < rect.width; ++i) {
-            const int x = forward ? i : rect.width - 1 - i;
+            x = forward ? i : rect.width - 1 - i;
             const int px = rect.x + x, py = rect.y + y;
             const std::uint32_t rgb = picture.Rgb(px, py);
             const int fixed = rules.Fixed(picture, px, py, rgb);
             if (fixed >= 0) {
                 row[x] = std::uint8_t(fixed);
-                continue;
+                dither.Skip(x);
+            } else {
+                row[x] = dither.Dither(x, rgb, choose);
             }
-            const std::uint32_t target = errors.Target(x, rgb);
-            row[x] = nearest.Find(target);
-            errors.Spread(x, target, palette[row[x]] & 0xFFFFFFu);
         }
+        dither.Finish(x);
     }
 }
 

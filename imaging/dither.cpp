@@ -41,11 +41,9 @@ std::uint32_t OrderedTarget(std::uint32_t rgb, int x, int y) {
     return Pack(shifted(16), shifted(8), shifted(0));
 }
 
-FloydSteinbergErrors::FloydSteinbergErrors(int width)
-    : width_(width), current_(std::size_t(width + 2) * 3, 0), next_(std::size_t(width + 2) * 3, 0) {}
+FloydSteinbergErrors::FloydSteinbergErrors(int width) : errors_(std::size_t(width + 2) * 3, 0) {}
 
-void FloydSteinbergErrors::NextRow() {
-    std::swap(current_, next_);
-    std::fill(next_.begin(), next_.end(), 0);
+FloydSteinbergErrors::Row FloydSteinbergErrors::NextRow() {
     ++row_;
+    return Row(errors_.data(), LeftToRight() ? 3 : -3);
 }

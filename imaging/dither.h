@@ -21,46 +21,79 @@ std::uint32_t OrderedTarget(std::uint32_t rgb, int x, int y);
 // the first row dithered) run left to right, odd rows right to left, and each
 // pixel's error goes 7/16 ahead, 3/16 behind below, 5/16 below and 1/16 ahead
 // below. Errors are kept in sixteenths of an 8-bit sRGB level.
+//
+// Each pixel's colour waits on the one before it, so the work between them
+// is kept short: the error passed ahead stays in a local, and what the row
+// below receives is summed in locals and written once per column, over the
+// column's own error, which this row has used by then.
 class FloydSteinbergErrors {
 public:
     explicit FloydSteinbergErrors(int width);
 
-    // Moves to the next row (the first call starts row 0).
-    void NextRow();
+    // One row's pass, started by NextRow. Every column of the row is visited
+    // once, in the row's order, by Dither or Skip; then Finish.
+    class Row {
+    public:
+        // Column x: the colour to look up is the pixel plus the error it has
+        // received, each channel kept within 0 .. 255. `choose` takes it and
+        // returns a result and the colour the pixel gets (0x..RRGGBB); the
+        // colour looked up minus that one is spread to the neighbours.
+        // Returns the result.
+        template <typename Choose>
+        auto Dither(int x, std::uint32_t rgb, Choose choose) {
+            std::int16_t* e = &errors_[std::size_t(x + 1) * 3];
+            int target[3];
+            std::uint32_t packed = 0;
+            for (int c = 0; c < 3; ++c) {
+                // Sixteenths to levels, rounding halves up (>> floors, also below zero).
+                const int v = int((rgb >> (16 - 8 * c)) & 0xFF) + ((e[c] + carry_[c] + 8) >> 4);
+                target[c] = v < 0 ? 0 : (v > 255 ? 255 : v);
+                packed |= std::uint32_t(target[c]) << (16 - 8 * c);
+            }
+            const auto [result, colour] = choose(packed);
+            for (int c = 0; c < 3; ++c) {
+                const int error = target[c] - int((colour >> (16 - 8 * c)) & 0xFF);
+                e[c - ahead_] = std::int16_t(behind_[c] + 3 * error);
+                behind_[c] = below_[c] + 5 * error;
+                below_[c] = error;
+                carry_[c] = 7 * error;
+            }
+            return result;
+        }
+        // Column x neither receives nor passes on any error.
+        void Skip(int x) {
+            std::int16_t* e = &errors_[std::size_t(x + 1) * 3];
+            for (int c = 0; c < 3; ++c) {
+                e[c - ahead_] = std::int16_t(behind_[c]);
+                behind_[c] = below_[c];
+                below_[c] = 0;
+                carry_[c] = 0;
+            }
+        }
+        // After the row's last column, x.
+        void Finish(int x) {
+            std::int16_t* e = &errors_[std::size_t(x + 1) * 3];
+            for (int c = 0; c < 3; ++c) e[c] = std::int16_t(behind_[c]);
+        }
+
+    private:
+        friend class FloydSteinbergErrors;
+        Row(std::int16_t* errors, int ahead) : errors_(errors), ahead_(ahead) {}
+        std::int16_t* errors_;
+        int ahead_;           // 3 or -3: one column in the row's direction
+        int carry_[3] = {};   // 7/16 of the last error, for the next column
+        int behind_[3] = {};  // the row below's sum for the last column, short of its 3/16
+        int below_[3] = {};   // ... for the column under this one: its 1/16 so far
+    };
+
+    // Starts the next row (the first call starts row 0).
+    Row NextRow();
     bool LeftToRight() const { return row_ % 2 == 0; }
 
-    // The colour to look up for column x of the current row: the pixel plus
-    // the error it has received, each channel kept within 0 .. 255.
-    // (Here, inline, as both run for every pixel.)
-    std::uint32_t Target(int x, std::uint32_t rgb) const {
-        const std::int32_t* e = &current_[std::size_t(x + 1) * 3];
-        std::uint32_t target = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int shift = 16 - 8 * c;
-            // Sixteenths to levels, rounding halves up (>> floors, also below zero).
-            const int v = int((rgb >> shift) & 0xFF) + ((e[c] + 8) >> 4);
-            target |= std::uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)) << shift;
-        }
-        return target;
-    }
-    // Spreads target minus chosen, channel by channel, to the neighbours.
-    void Spread(int x, std::uint32_t target, std::uint32_t chosen) {
-        const int ahead = LeftToRight() ? 3 : -3;
-        std::int32_t* here = &current_[std::size_t(x + 1) * 3];
-        std::int32_t* below = &next_[std::size_t(x + 1) * 3];
-        for (int c = 0; c < 3; ++c) {
-            const int shift = 16 - 8 * c;
-            const std::int32_t error = std::int32_t((target >> shift) & 0xFF) - std::int32_t((chosen >> shift) & 0xFF);
-            here[ahead + c] += 7 * error;
-            below[-ahead + c] += 3 * error;
-            below[c] += 5 * error;
-            below[ahead + c] += error;
-        }
-    }
-
 private:
-    int width_;
     int row_ = -1;
-    // Three channels a column with one spare column at each end, for this row and the next.
-    std::vector<std::int32_t> current_, next_;
+    // Three channels a column, with one spare column at each end: what this
+    // row's columns receive from the row above, replaced, column by column, by
+    // what the row below will receive. At most 16 times 255 either way.
+    std::vector<std::int16_t> errors_;
 };

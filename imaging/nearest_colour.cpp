@@ -32,93 +32,114 @@ std::uint8_t NearestEntryExhaustive(const OkLab& colour, std::span<const OkLab, 
     return best == UINT64_MAX ? 0 : std::uint8_t(best & 0xFF);
 }
 
-// Up to 2^18 slots (1.25 MB): a dithered true-colour picture asks for so many
-// colours that a larger memory pays; a small picture would spend more on
-// clearing it than it saves.
 NearestColour::NearestColour(std::span<const std::uint32_t, 256> palette, const EntryMask& allowed, std::size_t lookups)
-    : cellStart_(std::size_t(1) << (3 * kCellBits), -1),
-      cellCount_(std::size_t(1) << (3 * kCellBits), 0),
-      cellGuess_(std::size_t(1) << (3 * kCellBits), 0),
-      cacheBits_(std::clamp(int(std::bit_width(lookups)) - 3, 12, 18)),
-      cache_(std::size_t(1) << cacheBits_, 0xFFFFFFu) {
-    // White marks the empty slots, except its own slot, which black marks;
-    // black's slot is 0, and white's is not.
-    cache_[SlotOf(0xFFFFFF)] = 0;
+    : cells_(kCells), outer_(kCells / 8), cellState_(kCells, kNotWorkedOut) {
+    // About a byte of answers for each colour asked for: what a dither over
+    // a true-colour picture comes to, without copying the blocks as they grow.
+    memory_.reserve(std::min(lookups, std::size_t(kCells) << (3 * kFineBits)));
     for (int i = 0; i < 256; ++i) {
         if (!allowed[std::size_t(i)]) continue;
         const OkLab lab = OkLabFromRgb(palette[std::size_t(i)]);
-        bool repeated = false;
-        for (std::size_t k = 0; k < L_.size() && !repeated; ++k) repeated = L_[k] == lab.L && a_[k] == lab.a && b_[k] == lab.b;
-        if (repeated) continue;
-        L_.push_back(lab.L);
-        a_.push_back(lab.a);
-        b_.push_back(lab.b);
-        index_.push_back(std::uint8_t(i));
+        const auto same = [&](const Entry& e) { return e.L == lab.L && e.a == lab.a && e.b == lab.b; };
+        if (std::none_of(entries_.begin(), entries_.end(), same)) entries_.push_back({lab.L, lab.a, lab.b, std::uint32_t(i)});
     }
+    for (std::uint32_t k = 0; k < entries_.size(); ++k) allEntries_.push_back(k);
 }
 
-std::size_t NearestColour::CellOf(std::uint32_t rgb) const {
-    constexpr int kDrop = 8 - kCellBits, kMask = (1 << kCellBits) - 1;
-    return (((rgb >> (16 + kDrop)) & kMask) << (2 * kCellBits)) | (((rgb >> (8 + kDrop)) & kMask) << kCellBits) |
-           ((rgb >> kDrop) & kMask);
+std::uint8_t NearestColour::FindOutsideMemory(std::uint32_t cell, std::uint32_t rgb) {
+    if (cellState_[cell] == kNotWorkedOut) {
+        WorkOutCell(cell);
+        return Find(rgb);
+    }
+    return Search(cell, rgb);
 }
 
-void NearestColour::WorkOutCell(std::size_t cell) {
-    constexpr int kDrop = 8 - kCellBits, kMask = (1 << kCellBits) - 1;
-    const std::uint32_t r = std::uint32_t(cell >> (2 * kCellBits)), g = std::uint32_t(cell >> kCellBits) & kMask,
-                        b = std::uint32_t(cell) & kMask;
-    const std::uint32_t low = (r << (16 + kDrop)) | (g << (8 + kDrop)) | (b << kDrop);
-    const OkLabBox box = OkLabBoundsOf(low, low | (0x010101u * ((1u << kDrop) - 1)));
-    const std::size_t n = L_.size();
-    nearest_.resize(n);
-    std::uint32_t bound = UINT32_MAX;
-    for (std::size_t i = 0; i < n; ++i) {
-        nearest_[i] = Near(L_[i], box.low.L, box.high.L) + Near(a_[i], box.low.a, box.high.a) +
-                      Near(b_[i], box.low.b, box.high.b);
-        bound = std::min(bound, Far(L_[i], box.low.L, box.high.L) + Far(a_[i], box.low.a, box.high.a) +
-                                    Far(b_[i], box.low.b, box.high.b));
-    }
-    // Any colour of the cell is within `bound` of some entry, so its nearest
-    // entry (and any entry tying with it) is too.
-    const std::size_t start = candidates_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (nearest_[i] <= bound) candidates_.push_back({nearest_[i], std::uint32_t(i)});
-    const auto first = candidates_.begin() + std::ptrdiff_t(start);
-    std::sort(first, candidates_.end(), [](const Candidate& x, const Candidate& y) {
-        return x.nearest != y.nearest ? x.nearest < y.nearest : x.position < y.position;
-    });
-    cellStart_[cell] = std::int32_t(start);
-    cellCount_[cell] = std::uint16_t(candidates_.size() - start);
-    if (cellCount_[cell] > 1) {
-        const OkLab middle = OkLabFromRgb(low | (0x010101u << (kDrop - 1)));
-        std::uint64_t best = UINT64_MAX;
-        for (std::size_t k = 0; k < cellCount_[cell]; ++k) {
-            const std::uint32_t i = candidates_[start + k].position;
-            const std::uint64_t key = Key(OkLabDistance2(middle, OkLab{L_[i], a_[i], b_[i]}), std::uint8_t(k));
-            if (key < best) best = key, cellGuess_[cell] = std::uint8_t(k);
-        }
-    }
-}
-
-std::uint8_t NearestColour::Search(std::uint32_t rgb) {
-    if (L_.empty()) return 0;
-    const std::size_t cell = CellOf(rgb);
-    if (cellStart_[cell] < 0) WorkOutCell(cell);
-    const Candidate* candidate = &candidates_[std::size_t(cellStart_[cell])];
-    const Candidate* end = candidate + cellCount_[cell];
-    if (end - candidate == 1) return index_[candidate->position];
-    const OkLab colour = OkLabFromRgb(rgb);
-    const auto distance2 = [&](std::size_t i) {
-        const std::int32_t dL = L_[i] - colour.L, da = a_[i] - colour.a, db = b_[i] - colour.b;
-        return std::uint32_t(dL * dL) + std::uint32_t(da * da) + std::uint32_t(db * db);
+// Any colour of the box is within `bound` of some entry, so its nearest
+// entry (and any entry tying with it) is too. The entries are `from` (packed
+// as candidates are) when given; any list holding every entry that can be
+// nearest in the box will do, such as a larger box's candidates.
+void NearestColour::AddCandidates(const OkLabBox& box, std::span<const std::uint32_t> from, std::vector<std::uint32_t>& to) const {
+    const auto far = [&](const Entry& e) {
+        return Far(e.L, box.low.L, box.high.L) + Far(e.a, box.low.a, box.high.a) + Far(e.b, box.low.b, box.high.b);
     };
-    const std::size_t guess = candidate[cellGuess_[cell]].position;
-    std::uint64_t best = Key(distance2(guess), index_[guess]);
-    // Sorted by least distance: once that alone exceeds the best distance, no
-    // later candidate can win or tie.
-    for (; candidate != end && candidate->nearest <= (best >> 8); ++candidate) {
-        const std::size_t i = candidate->position;
-        best = std::min(best, Key(distance2(i), index_[i]));
+    const auto near = [&](const Entry& e) {
+        return Near(e.L, box.low.L, box.high.L) + Near(e.a, box.low.a, box.high.a) + Near(e.b, box.low.b, box.high.b);
+    };
+    std::uint32_t bound = UINT32_MAX;
+    for (const std::uint32_t k : from) bound = std::min(bound, far(entries_[k & 0xFF]));
+    for (const std::uint32_t k : from) {
+        const std::uint32_t nearest = near(entries_[k & 0xFF]);
+        if (nearest <= bound) to.push_back((nearest & ~0xFFu) | (k & 0xFF));
     }
-    return std::uint8_t(best & 0xFF);
+}
+
+// Boxes of 16 by 16 by 16 colours first, from all entries, then each cell
+// from its box's candidates: a fraction of the entries to measure.
+std::span<const std::uint32_t> NearestColour::OuterCandidates(std::uint32_t cell) {
+    constexpr std::uint32_t kMask = (1u << kCellBits) - 1;
+    const std::uint32_t outer = ((cell >> 1) & (kMask >> 1)) | ((cell >> 2) & ((kMask >> 1) << (kCellBits - 1))) |
+                                ((cell >> 3) & ((kMask >> 1) << (2 * kCellBits - 2)));
+    CellCandidates& found = outer_[outer];
+    if (found.count == 0) {
+        const std::uint32_t r = outer >> (2 * kCellBits - 2), g = (outer >> (kCellBits - 1)) & (kMask >> 1),
+                            b = outer & (kMask >> 1);
+        const std::uint32_t low = (r << 20) | (g << 12) | (b << 4);
+        found.start = std::uint32_t(outerCandidates_.size());
+        AddCandidates(OkLabBoundsOf(low, low | 0x0F0F0Fu), allEntries_, outerCandidates_);
+        found.count = std::uint16_t(outerCandidates_.size() - found.start);
+    }
+    return {&outerCandidates_[found.start], found.count};
+}
+
+void NearestColour::WorkOutCell(std::uint32_t cell) {
+    constexpr std::uint32_t kMask = (1u << kCellBits) - 1;
+    const std::uint32_t r = cell >> (2 * kCellBits), g = (cell >> kCellBits) & kMask, b = cell & kMask;
+    const std::uint32_t low = (r << (16 + kFineBits)) | (g << (8 + kFineBits)) | (b << kFineBits);
+    const std::size_t start = candidates_.size();
+    if (!entries_.empty())
+        AddCandidates(OkLabBoundsOf(low, low | (0x010101u * ((1u << kFineBits) - 1))), OuterCandidates(cell), candidates_);
+    std::sort(candidates_.begin() + std::ptrdiff_t(start), candidates_.end());
+    CellCandidates& found = cells_[cell];
+    found.start = std::uint32_t(start);
+    found.count = std::uint16_t(candidates_.size() - start);
+    if (found.count <= 1) {
+        cellState_[cell] = kOneAnswer | (found.count ? entries_[candidates_[start] & 0xFF].index : 0);
+        return;
+    }
+    const OkLab middle = OkLabFromRgb(low | (0x010101u << (kFineBits - 1)));
+    std::uint64_t best = UINT64_MAX;
+    EntryMask isCandidate;
+    for (std::size_t k = 0; k < found.count; ++k) {
+        const Entry& e = entries_[candidates_[start + k] & 0xFF];
+        const std::uint64_t key = Key(OkLabDistance2(middle, OkLab{e.L, e.a, e.b}), std::uint8_t(k));
+        if (key < best) best = key, found.guess = std::uint8_t(k);
+        isCandidate.set(e.index);
+    }
+    std::uint32_t marker = 0;
+    while (marker < 256 && isCandidate[marker]) ++marker;
+    if (marker == 256) {
+        cellState_[cell] = kSearchAlways;
+        return;
+    }
+    const std::size_t block = memory_.size() >> (3 * kFineBits);
+    memory_.resize(memory_.size() + (std::size_t(1) << (3 * kFineBits)), std::uint8_t(marker));
+    cellState_[cell] = std::uint32_t(block << 8) | marker;
+}
+
+std::uint8_t NearestColour::Search(std::uint32_t cell, std::uint32_t rgb) const {
+    const CellCandidates& found = cells_[cell];
+    const std::uint32_t* candidate = &candidates_[found.start];
+    const std::uint32_t* end = candidate + found.count;
+    const OkLab colour = OkLabFromRgb(rgb);
+    // Keyed by position, which orders as the index does.
+    const auto key = [&](std::uint32_t packed) {
+        const Entry& e = entries_[packed & 0xFF];
+        const std::int32_t dL = e.L - colour.L, da = e.a - colour.a, db = e.b - colour.b;
+        return Key(std::uint32_t(dL * dL) + std::uint32_t(da * da) + std::uint32_t(db * db), std::uint8_t(packed));
+    };
+    std::uint64_t best = key(candidate[found.guess]);
+    // Sorted by a lower bound of the distance: once that exceeds the best
+    // distance, no later candidate can win or tie.
+    for (; candidate != end && (*candidate & ~0xFFu) <= (best >> 8); ++candidate) best = std::min(best, key(*candidate));
+    return std::uint8_t(entries_[best & 0xFF].index);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -238,6 +239,85 @@ TEST(ColourMapping, FloydSteinbergRunsSerpentine) {
     TestPicture forward(24, 1);
     for (int x = 0; x < 24; ++x) forward.Set(x, 0, row[std::size_t(x)]);
     EXPECT_NE(MapColours(forward.View(), palette, fs).indices, secondRow);
+}
+
+// Floyd–Steinberg as plainly as it can be written, every colour measured
+// against every allowed entry: the fast mapping must give exactly this.
+std::vector<std::uint8_t> PlainFloydSteinberg(const TestPicture& picture, const Palette& palette,
+                                              const std::optional<KeptTeamColours>& team) {
+    EntryMask allowed = EntryMask().set();
+    if (team)
+        for (const std::uint8_t entry : team->entries) allowed.reset(entry);
+    std::array<OkLab, 256> lab;
+    for (std::size_t i = 0; i < 256; ++i) lab[i] = OkLabFromRgb(palette[i]);
+    const int w = picture.width;
+    std::vector<std::uint8_t> indices(picture.bytes.size() / 4, 0);
+    std::vector<std::array<int, 3>> current(std::size_t(w) + 2), next(std::size_t(w) + 2);
+    for (int y = 0; y < picture.height; ++y) {
+        current = next;
+        std::fill(next.begin(), next.end(), std::array<int, 3>{});
+        const int ahead = y % 2 == 0 ? 1 : -1;
+        for (int i = 0; i < w; ++i) {
+            const int x = ahead > 0 ? i : w - 1 - i;
+            const std::uint32_t rgb = picture.View().Rgb(x, y);
+            std::uint8_t& index = indices[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            if (picture.View().Alpha(x, y) < kOpaqueAlpha) continue;
+            if (team) {
+                const auto& loaded = team->loadedColours;
+                const auto kept = std::find(loaded.begin(), loaded.end(), rgb);
+                if (kept != loaded.end()) {
+                    index = team->entries[std::size_t(kept - loaded.begin())];
+                    continue;
+                }
+            }
+            int target[3];
+            for (int c = 0; c < 3; ++c) {
+                const int v = int((rgb >> (16 - 8 * c)) & 0xFF) + ((current[std::size_t(x + 1)][std::size_t(c)] + 8) >> 4);
+                target[c] = std::clamp(v, 0, 255);
+            }
+            index = NearestEntryExhaustive(
+                OkLabFromRgb(std::uint32_t(target[0] << 16 | target[1] << 8 | target[2])), lab, allowed);
+            for (int c = 0; c < 3; ++c) {
+                const int error = target[c] - int((palette[index] >> (16 - 8 * c)) & 0xFF);
+                current[std::size_t(x + 1 + ahead)][std::size_t(c)] += 7 * error;
+                next[std::size_t(x + 1 - ahead)][std::size_t(c)] += 3 * error;
+                next[std::size_t(x + 1)][std::size_t(c)] += 5 * error;
+                next[std::size_t(x + 1 + ahead)][std::size_t(c)] += error;
+            }
+        }
+    }
+    return indices;
+}
+
+// A smooth picture with noise, nearly every pixel its own colour, as the
+// dither sees a photograph; with a few transparent and team-coloured pixels.
+TEST(ColourMapping, FloydSteinbergGivesWhatThePlainDitherWithTheExhaustiveSearchGives) {
+    std::mt19937 rng(5);
+    TestPicture picture(97, 61);
+    const std::uint32_t teamColour = 0xA40000;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const auto channel = [&](int base, int dx, int dy) {
+                return std::uint32_t(std::clamp(base + dx * x + dy * y + int(rng() % 13) - 6, 0, 255));
+            };
+            const std::uint32_t rgb = channel(10, 2, 1) << 16 | channel(240, -1, -2) << 8 | channel(60, 1, 2);
+            const int kind = int(rng() % 50);
+            picture.Set(x, y, kind == 0 ? teamColour : rgb, kind == 1 ? 0 : 255);
+        }
+    Palette clustered = RandomPalette(7);
+    for (std::size_t i = 0; i < 256; i += 2) clustered[i] = clustered[i / 4] ^ 0x010000;  // close and repeated entries
+    KeptTeamColours kept{Teams(), {teamColour, 0x7C0000, 0x5C0400, 0x440400}};
+    for (const Palette& palette : {RandomPalette(6), clustered})
+        for (const bool keepTeams : {false, true}) {
+            SCOPED_TRACE(keepTeams ? "team colours kept" : "team colours free");
+            std::optional<KeptTeamColours> team;
+            if (keepTeams) team = kept;
+            const MappedPixels mapped = MapColours(picture.View(), palette, {Dithering::kFloydSteinberg, team});
+            const std::vector<std::uint8_t> expected = PlainFloydSteinberg(picture, palette, team);
+            ASSERT_EQ(mapped.indices.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(mapped.indices[i], expected[i]) << "pixel " << i % 97 << "," << i / 97;
+        }
 }
 
 TEST(TeamRecolour, ReplacesGroupZerosEntriesByTheChosenGroups) {
