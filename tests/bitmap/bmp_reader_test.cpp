@@ -385,6 +385,42 @@ TEST(BmpReader, BrokenFilesAreRefusedWithTheirReason) {
     }
 }
 
+// Reading only the palette needs the headers and the colour table: a fault
+// in the pixels refuses the picture, never its palette.
+TEST(BmpReader, PaletteReadsNeedOnlyHeadersAndTable) {
+    const Bytes plain = ReadFixture("plain.bmp");
+    const Bytes rle = ReadFixture("rle8.bmp");
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const Bytes& sound;  // the file before the fault
+        const char* pictureError;
+    };
+    const Case cases[] = {
+        {"rows cut", Cut(plain, plain.size() - 1), plain, "truncated: the rows need 216 bytes, the file holds 215"},
+        {"no pixels at all", Cut(plain, kPixelsAt), plain, "truncated: the rows need 216 bytes, the file holds 0"},
+        {"pixels start past the end", With32(plain, 10, static_cast<std::uint32_t>(plain.size() + 1)), plain,
+         "truncated: the pixels start past the end of the file"},
+        {"RLE8 cut", Cut(rle, rle.size() - 1), rle, "RLE8 data ends early"},
+        {"RLE8 one row lower", With32(rle, 22, 8), rle, "RLE8 run past the end of the picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Read(c.bytes).error, c.pictureError);
+        const Result<BmpColorTable> table = ReadBmpColorTable(c.bytes);
+        ASSERT_TRUE(table.ok()) << table.reason();
+        EXPECT_EQ(table->bitCount, 8);
+        const Outcome whole = Read(c.sound);
+        ASSERT_EQ(table->colors.size(), whole.tableEntries);
+        for (std::size_t i = 0; i < table->colors.size(); ++i) {
+            EXPECT_EQ(table->colors[i], Get32(whole.fileImage, kTableAt + 4 * i)) << "entry " << i;
+        }
+    }
+    // A fault in the headers or the table still refuses the palette.
+    EXPECT_EQ(ReadBmpColorTable(Cut(plain, kPixelsAt - 1)).reason(), "truncated colour table");
+    EXPECT_EQ(ReadBmpColorTable(With32(plain, 30, 2)).reason(), "compression 2 not supported");
+}
+
 // Other depths load as they always have, and are refused later for their depth.
 TEST(BmpReader, OtherDepthsComeBackAsTheyStand) {
     Bytes deep = bmp_writer::Blank(4, 2, 24);
