@@ -6,7 +6,7 @@
 
 #include "files/file_dialog.h"
 #include "bitmap/file_bytes.h"
-#include "formats/indexed_picture.h"
+#include "formats/mapped_picture.h"
 #include "imaging/bmp_reader.h"
 #include "palette/propagation.h"
 #include "palette/swatch_grid.h"
@@ -195,12 +195,13 @@ void SampleColoursCommand(UINT command) {
 int SaveMappedPicture() {
     if (!shownSample) return 0;
     if (!ChooseSaveFile(kMappedPictureFilter, "bmp")) return 0;
-    const int transparent = sampleChoices.transparentAsSelected && selectedEntry >= 0 ? selectedEntry : 0;
-    const std::vector<std::uint8_t> indices = MapWholeSample(SwatchImage->colorTable, std::uint8_t(transparent));
-    const DecodedPicture& picture = *shownSample->picture;
-    const IndexedPicture mapped{picture.width, picture.height, indices,
-                                std::span<const std::uint32_t, 256>(SwatchImage->colorTable, 256)};
-    const Result<Bytes> bytes = WriteIndexedPicture(fileNameBuffer, mapped);
+    PictureMapping mapping;
+    mapping.byIndex = shownSample->mode == SampleMode::kByIndex;
+    mapping.byColour = SampleMappingOptions(shownSample->loadedTeamColours);
+    mapping.transparentIndex =
+        std::uint8_t(sampleChoices.transparentAsSelected && selectedEntry >= 0 ? selectedEntry : 0);
+    const std::span<const std::uint32_t, 256> palette(SwatchImage->colorTable, 256);
+    const Result<Bytes> bytes = WriteMappedPicture(fileNameBuffer, *shownSample->picture, palette, mapping);
     if (!bytes || !WriteBytesToFile(fileNameBuffer, *bytes)) {
         ShowError(kCannotWriteMessage);
         return 0;
