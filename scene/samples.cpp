@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "files/file_dialog.h"
@@ -101,6 +102,13 @@ bool WriteBytesToFile(LPCSTR path, const Bytes& bytes) {
 
 void ShowPicture(std::shared_ptr<const DecodedPicture> picture, bool fromFile) {
     if (fromFile) owned.rememberedSample = picture;
+    // A picture from a file is never the scene the next one stands on (Ctrl+L
+    // shows the same one again): it goes over the scene that one went over,
+    // or its team copies would stay behind it.
+    const std::size_t sceneBytes = std::size_t(SceneImage->stride) * std::size_t(SceneImage->height);
+    if (shownSample && shownSample->fromFile && shownSample->sceneUnder.size() == sceneBytes) {
+        std::memcpy(SceneImage->pixels, shownSample->sceneUnder.data(), sceneBytes);
+    }
     BeginSample(std::move(picture), fromFile, SwatchImage->colorTable);
     DrawShownSample(SceneImage, SwatchImage->colorTable);
 
