@@ -7,7 +7,7 @@
 #include <string>
 
 #include "formats/palette_formats.h"
-#include "formats/windows/native_png.h"
+#include "imaging/windows/native_png.h"
 
 namespace {
 
