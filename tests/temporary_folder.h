@@ -2,9 +2,8 @@
 // with everything in it when the test is done.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -15,9 +14,16 @@ public:
     explicit TemporaryFolder(const std::string& prefix) {
         // temp_directory_path() reads TMPDIR, so parallel runs and sandboxes
         // that point it elsewhere keep their files apart.
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data())) {
-            path_ = pattern;
+        // create_directory makes a new folder or fails, so a name already
+        // taken is never shared (mkdtemp would do; the Windows build has none).
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                path_ = candidate.string();
+            }
         }
     }
     ~TemporaryFolder() {

@@ -337,6 +337,31 @@ TEST(BmpReader, Rle8RowsOfANarrowerPictureAreCut) {
 
 Bytes Cut(const Bytes& bytes, std::size_t length) { return Bytes(bytes.begin(), bytes.begin() + length); }
 
+// LoadBitmapFile uses a file in the one form where it lies: that must be
+// exactly when the reader would give it back byte for byte.
+TEST(BmpReader, TheNormalFormIsKnownExactlyWhenTheReaderKeepsTheBytes) {
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(K2PAL_SOURCE_DIR) / "tests/bitmap/fixtures")) {
+        if (entry.path().extension() == ".bmp") {
+            files.emplace_back(entry.path().filename().string(), ReadFixture(entry.path().filename().string()));
+        }
+    }
+    const Bytes plain = ReadFixture("plain.bmp");
+    files.emplace_back("clrUsed 256", With32(plain, 46, 256));
+    files.emplace_back("clrUsed 255", With32(plain, 46, 255));
+    files.emplace_back("bfSize one more", With32(plain, 2, static_cast<std::uint32_t>(plain.size() + 1)));
+    files.emplace_back("a byte past the rows", [&] { Bytes longer = plain; longer.push_back(0); return longer; }());
+    files.emplace_back("planes 3", [&] { Bytes odd = plain; odd[26] = 3; return odd; }());
+    files.emplace_back("image size 0", With32(plain, 34, 0));
+    ASSERT_GT(files.size(), 20u);
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const Outcome read = Read(bytes);
+        EXPECT_EQ(IsNormalEightBitFile(bytes), read.error.empty() && read.fileImage == bytes);
+    }
+    EXPECT_TRUE(IsNormalEightBitFile(plain));
+}
+
 TEST(BmpReader, BrokenFilesAreRefusedWithTheirReason) {
     const Bytes plain = ReadFixture("plain.bmp");
     const Bytes rle = ReadFixture("rle8.bmp");
