@@ -9,16 +9,8 @@ constexpr std::size_t kPiece = std::size_t{64} << 10;
 
 Result<Bytes> ReadKnownSize(const ReadSome& read, std::uint64_t size) {
     Bytes bytes(static_cast<std::size_t>(size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const Result<std::size_t> got = read(std::span(bytes).subspan(done));
-        if (!got) {
-            return got.error();
-        }
-        if (*got == 0) {
-            return Fail("the file ended before all of its " + std::to_string(size) + " bytes were read");
-        }
-        done += *got;
+    if (const Result<void> done = ReadExactly(read, bytes); !done) {
+        return done.error();
     }
     return bytes;
 }
@@ -42,6 +34,21 @@ Result<Bytes> ReadToEnd(const ReadSome& read, const ReadLimit& limit) {
 }
 
 }  // namespace
+
+Result<void> ReadExactly(const ReadSome& read, std::span<std::uint8_t> into) {
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const Result<std::size_t> got = read(into.subspan(done));
+        if (!got) {
+            return got.error();
+        }
+        if (*got == 0) {
+            return Fail("the file ended before all of its " + std::to_string(into.size()) + " bytes were read");
+        }
+        done += *got;
+    }
+    return Done{};
+}
 
 Result<Bytes> ReadWhole(const ReadSome& read, std::optional<std::uint64_t> size, const ReadLimit& limit) {
     if (!size) {

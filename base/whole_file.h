@@ -30,3 +30,8 @@ struct ReadLimit {
 // ends before them is refused: it changed while it was read. Without one (a
 // pipe), the source is read to its end, refused as soon as it passes the limit.
 Result<Bytes> ReadWhole(const ReadSome& read, std::optional<std::uint64_t> size, const ReadLimit& limit);
+
+// Exactly `into.size()` bytes (a length the source reported, checked against
+// a limit by the caller) into memory the caller owns, so that a reader can
+// keep the bytes where they land; a source that ends before them is refused.
+Result<void> ReadExactly(const ReadSome& read, std::span<std::uint8_t> into);

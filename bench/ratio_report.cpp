@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "ratio_report.h"
 
 namespace {
 
@@ -64,19 +67,40 @@ private:
     std::map<std::string, std::vector<double>> single_;
 };
 
+std::vector<bench::AddedRatio>& AddedRatios() {
+    static std::vector<bench::AddedRatio> ratios;
+    return ratios;
+}
+
+void PrintRatio(const CollectingReporter& reporter, const char* what, const std::string& measuredName,
+                const char* scaleName, double limit) {
+    const double measured = reporter.Seconds(measuredName);
+    const double scale = scaleName ? reporter.Seconds(scaleName) : 1e-3;
+    if (measured < 0 || scale <= 0) return;
+    const double value = measured / scale;
+    if (limit < 0) {
+        std::printf("  %-58s %6.2f  (reported)\n", what, value);
+        return;
+    }
+    std::printf("  %-58s %6.2f  <= %.1f  %s\n", what, value, limit, value <= limit ? "ok" : "ABOVE LIMIT");
+}
+
 void PrintRatios(const CollectingReporter& reporter) {
     std::printf("\nRatios (CPU time, medians)%*s value   limit\n", 34, "");
     for (const Ratio& ratio : kRatios) {
-        const double measured = reporter.Seconds(ratio.measured);
-        const double scale = ratio.scale ? reporter.Seconds(ratio.scale) : 1e-3;
-        if (measured < 0 || scale <= 0) continue;
-        const double value = measured / scale;
-        std::printf("  %-58s %6.2f  <= %.1f  %s\n", ratio.what, value, ratio.limit,
-                    value <= ratio.limit ? "ok" : "ABOVE LIMIT");
+        PrintRatio(reporter, ratio.what, ratio.measured, ratio.scale, ratio.limit);
+    }
+    for (const bench::AddedRatio& ratio : AddedRatios()) {
+        PrintRatio(reporter, ratio.what.c_str(), ratio.measured, ratio.scale.c_str(), ratio.limit);
     }
 }
 
 }  // namespace
+
+bool bench::AddRatio(AddedRatio ratio) {
+    AddedRatios().push_back(std::move(ratio));
+    return true;
+}
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -117,14 +117,31 @@ BitmapImage* AdoptFileImage(const std::vector<std::uint8_t>& fileImage) {
 }  // namespace
 
 Result<BitmapImage*> ReadBitmapFile(LPCSTR path) {
-    const Result<Bytes> bytes = ReadFileBytes(path, kMaxBitmapFileBytes);
+    // The file lands straight in a block the record can own: most files
+    // (the built-in pictures, what the editor saves) are in the one form
+    // already and are used where they lie, with no copy.
+    BYTE* block = nullptr;
+    const Result<std::span<std::uint8_t>> bytes =
+        ReadFileInto(path, kMaxBitmapFileBytes, [&block](std::size_t size) -> std::uint8_t* {
+            block = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, size + kLoadOffset));
+            return block != nullptr ? block + kLoadOffset : nullptr;
+        });
+    const auto refuse = [&block](const Error& error) -> Result<BitmapImage*> {
+        GlobalFree(block);
+        return error;
+    };
     if (!bytes) {
-        return bytes.error();
+        return refuse(bytes.error());
     }
     if (bytes->empty()) {
-        return Fail("empty file");
+        return refuse(Fail("empty file"));
+    }
+    if (IsNormalEightBitFile(*bytes)) {
+        BitmapImage* image = ParseBitmap(bytes->data());
+        return image != nullptr ? Result<BitmapImage*>(image) : refuse(Fail("out of memory"));
     }
     const Result<BmpPicture> read = ReadBmpFile(*bytes);
+    GlobalFree(block);
     if (!read) {
         return read.error();
     }

@@ -9,19 +9,20 @@ constexpr char kTooLarge[] = "file too large or its size cannot be read";
 
 }  // namespace
 
-Result<Bytes> ReadFileBytes(LPCSTR path, std::uint64_t limit) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return Fail("cannot open the file");
-    }
+namespace {
+
+// The open file's length; a reason when it cannot be measured.
+Result<std::uint64_t> FileLength(HANDLE file) {
     DWORD sizeHigh = 0;
     const DWORD sizeLow = GetFileSize(file, &sizeHigh);
     if (sizeLow == INVALID_FILE_SIZE) {
-        CloseHandle(file);
         return Fail(kTooLarge);
     }
-    const std::uint64_t size = (std::uint64_t{sizeHigh} << 32) | sizeLow;
-    const ReadSome readSome = [file](std::span<std::uint8_t> into) -> Result<std::size_t> {
+    return (std::uint64_t{sizeHigh} << 32) | sizeLow;
+}
+
+ReadSome ReaderOf(HANDLE file) {
+    return [file](std::span<std::uint8_t> into) -> Result<std::size_t> {
         // One ReadFile moves at most a DWORD's worth.
         const auto wanted = static_cast<DWORD>(std::min<std::size_t>(into.size(), 0x7FFFFFFF));
         DWORD got = 0;
@@ -30,7 +31,61 @@ Result<Bytes> ReadFileBytes(LPCSTR path, std::uint64_t limit) {
         }
         return std::size_t{got};
     };
-    Result<Bytes> bytes = ReadWhole(readSome, size, {limit, kTooLarge});
-    CloseHandle(file);
+}
+
+// Closes the file however the read ends.
+class OpenForReading {
+public:
+    explicit OpenForReading(LPCSTR path)
+        : file_(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    OpenForReading(const OpenForReading&) = delete;
+    OpenForReading& operator=(const OpenForReading&) = delete;
+    ~OpenForReading() {
+        if (file_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(file_);
+        }
+    }
+    HANDLE file() const { return file_; }
+    bool opened() const { return file_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE file_;
+};
+
+}  // namespace
+
+Result<Bytes> ReadFileBytes(LPCSTR path, std::uint64_t limit) {
+    const OpenForReading open(path);
+    if (!open.opened()) {
+        return Fail("cannot open the file");
+    }
+    const Result<std::uint64_t> size = FileLength(open.file());
+    if (!size) {
+        return size.error();
+    }
+    return ReadWhole(ReaderOf(open.file()), *size, {limit, kTooLarge});
+}
+
+Result<std::span<std::uint8_t>> ReadFileInto(LPCSTR path, std::uint64_t limit,
+                                             const std::function<std::uint8_t*(std::size_t)>& allocate) {
+    const OpenForReading open(path);
+    if (!open.opened()) {
+        return Fail("cannot open the file");
+    }
+    const Result<std::uint64_t> size = FileLength(open.file());
+    if (!size) {
+        return size.error();
+    }
+    if (*size > limit || *size > SIZE_MAX) {
+        return Fail(kTooLarge);
+    }
+    std::uint8_t* memory = allocate(static_cast<std::size_t>(*size));
+    if (memory == nullptr) {
+        return Fail("out of memory");
+    }
+    const std::span<std::uint8_t> bytes(memory, static_cast<std::size_t>(*size));
+    if (const Result<void> read = ReadExactly(ReaderOf(open.file()), bytes); !read) {
+        return read.error();
+    }
     return bytes;
 }

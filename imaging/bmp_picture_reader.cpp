@@ -105,15 +105,21 @@ std::uint32_t Rgba(std::uint32_t red, std::uint32_t green, std::uint32_t blue, s
 
 // One stored row of 1, 4 or 8 bits into one index a pixel.
 void UnpackRow(const std::uint8_t* row, int bitCount, std::uint64_t width, std::uint8_t* out) {
+    const std::size_t n = static_cast<std::size_t>(width);
     if (bitCount == 8) {
-        std::memcpy(out, row, static_cast<std::size_t>(width));
-        return;
-    }
-    const unsigned perByte = 8u / static_cast<unsigned>(bitCount);
-    const unsigned mask = (1u << bitCount) - 1;
-    for (std::uint64_t x = 0; x < width; ++x) {
-        const unsigned shift = 8 - static_cast<unsigned>(bitCount) * (1 + static_cast<unsigned>(x % perByte));
-        out[x] = static_cast<std::uint8_t>((row[x / perByte] >> shift) & mask);
+        std::memcpy(out, row, n);
+    } else if (bitCount == 4) {
+        for (std::size_t x = 0; x + 1 < n; x += 2) {
+            out[x] = row[x / 2] >> 4;
+            out[x + 1] = row[x / 2] & 15;
+        }
+        if (n % 2 != 0) {
+            out[n - 1] = row[n / 2] >> 4;
+        }
+    } else {
+        for (std::size_t x = 0; x < n; ++x) {
+            out[x] = (row[x / 8] >> (7 - x % 8)) & 1;
+        }
     }
 }
 

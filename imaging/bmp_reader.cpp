@@ -199,6 +199,22 @@ Result<BmpPicture> ReadBmpFile(std::span<const std::uint8_t> bytes, std::uint64_
     return ReadEightBit(bytes, reader, header, std::min(maxPixelBytes, kMaxDecodedPixelBytes));
 }
 
+bool IsNormalEightBitFile(std::span<const std::uint8_t> bytes) {
+    ByteReader reader(bytes);
+    Header header;
+    if (!bmp::ReadHeader(reader, header) || header.core || header.infoSize != kInfoHeaderBytes ||
+        header.bitCount != 8 || header.compression != kCompressionNone || header.offBits != kNormalOffBits ||
+        header.width <= 0 || header.height <= 0 || (header.clrUsed != 0 && header.clrUsed != kFullTable)) {
+        return false;
+    }
+    const std::uint64_t stride = (static_cast<std::uint64_t>(header.width) + 3) / 4 * 4;
+    const std::uint64_t pixelBytes = stride * static_cast<std::uint64_t>(header.height);
+    const std::uint32_t bfSize = std::uint32_t{bytes[2]} | (std::uint32_t{bytes[3]} << 8) |
+                                 (std::uint32_t{bytes[4]} << 16) | (std::uint32_t{bytes[5]} << 24);
+    return pixelBytes <= kMaxDecodedPixelBytes && bytes.size() == kNormalOffBits + pixelBytes &&
+           bfSize == bytes.size();
+}
+
 Result<BmpColorTable> ReadBmpColorTable(std::span<const std::uint8_t> bytes) {
     ByteReader reader(bytes);
     Header header;

@@ -25,6 +25,11 @@ struct BmpPicture {
 // accepts them, as the editor has always loaded them.
 Result<BmpPicture> ReadBmpFile(std::span<const std::uint8_t> bytes);
 
+// True when the bytes already are an 8-bit picture in the one form above, so
+// that ReadBmpFile would give them back byte for byte: a caller that holds
+// them in memory of its own can use them where they lie.
+bool IsNormalEightBitFile(std::span<const std::uint8_t> bytes);
+
 // The most pixel bytes a picture may decode to; larger ones are refused
 // before anything is allocated for them.
 constexpr std::uint64_t kMaxDecodedPixelBytes = std::uint64_t{256} << 20;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "files/file_dialog.h"
 #include "bitmap/file_bytes.h"
-#include "formats/indexed_picture.h"
+#include "formats/mapped_picture.h"
 #include "imaging/bmp_reader.h"
 #include "palette/propagation.h"
 #include "palette/swatch_grid.h"
@@ -55,12 +56,15 @@ std::shared_ptr<const DecodedPicture> FromBitmap(const BitmapImage* picture) {
     const std::size_t count = std::size_t(width) * std::size_t(picture->height);
     decoded->indices.resize(count);
     decoded->rgba.resize(count * 4);
-    decoded->colorTable.assign(picture->colorTable, picture->colorTable + 256);
+    // A built-in picture's table lies where its file image puts it, not
+    // always on a 4-byte boundary: copied out as bytes.
+    decoded->colorTable.resize(256);
+    std::memcpy(decoded->colorTable.data(), picture->colorTable, 256 * sizeof(DWORD));
     for (LONG y = 0; y < picture->height; ++y) {
         const BYTE* row = picture->pixels + std::size_t(picture->height - 1 - y) * picture->stride;
         for (LONG x = 0; x < width; ++x) {
             const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
-            const DWORD rgb = picture->colorTable[row[x]];
+            const DWORD rgb = decoded->colorTable[row[x]];
             decoded->indices[at] = row[x];
             decoded->rgba[at * 4] = BYTE(rgb >> 16);
             decoded->rgba[at * 4 + 1] = BYTE(rgb >> 8);
@@ -101,6 +105,13 @@ bool WriteBytesToFile(LPCSTR path, const Bytes& bytes) {
 
 void ShowPicture(std::shared_ptr<const DecodedPicture> picture, bool fromFile) {
     if (fromFile) owned.rememberedSample = picture;
+    // A picture from a file is never the scene the next one stands on (Ctrl+L
+    // shows the same one again): it goes over the scene that one went over,
+    // or its team copies would stay behind it.
+    const std::size_t sceneBytes = std::size_t(SceneImage->stride) * std::size_t(SceneImage->height);
+    if (shownSample && shownSample->fromFile && shownSample->sceneUnder.size() == sceneBytes) {
+        std::memcpy(SceneImage->pixels, shownSample->sceneUnder.data(), sceneBytes);
+    }
     BeginSample(std::move(picture), fromFile, SwatchImage->colorTable);
     DrawShownSample(SceneImage, SwatchImage->colorTable);
 
@@ -195,12 +206,13 @@ void SampleColoursCommand(UINT command) {
 int SaveMappedPicture() {
     if (!shownSample) return 0;
     if (!ChooseSaveFile(kMappedPictureFilter, "bmp")) return 0;
-    const int transparent = sampleChoices.transparentAsSelected && selectedEntry >= 0 ? selectedEntry : 0;
-    const std::vector<std::uint8_t> indices = MapWholeSample(SwatchImage->colorTable, std::uint8_t(transparent));
-    const DecodedPicture& picture = *shownSample->picture;
-    const IndexedPicture mapped{picture.width, picture.height, indices,
-                                std::span<const std::uint32_t, 256>(SwatchImage->colorTable, 256)};
-    const Result<Bytes> bytes = WriteIndexedPicture(fileNameBuffer, mapped);
+    PictureMapping mapping;
+    mapping.byIndex = shownSample->mode == SampleMode::kByIndex;
+    mapping.byColour = SampleMappingOptions(shownSample->loadedTeamColours);
+    mapping.transparentIndex =
+        std::uint8_t(sampleChoices.transparentAsSelected && selectedEntry >= 0 ? selectedEntry : 0);
+    const std::span<const std::uint32_t, 256> palette(SwatchImage->colorTable, 256);
+    const Result<Bytes> bytes = WriteMappedPicture(fileNameBuffer, *shownSample->picture, palette, mapping);
     if (!bytes || !WriteBytesToFile(fileNameBuffer, *bytes)) {
         ShowError(kCannotWriteMessage);
         return 0;

@@ -8,7 +8,7 @@
 
 #include "formats/indexed_picture.h"
 #include "formats/palette_formats.h"
-#include "formats/windows/native_png.h"
+#include "imaging/windows/native_png.h"
 
 namespace {
 

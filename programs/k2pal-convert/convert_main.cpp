@@ -1,5 +1,5 @@
 // k2pal-convert: palettes between the game's .ppl and the formats of other
-// drawing tools, without the editor's window.
+// drawing tools, and pictures mapped to a palette, without the editor's window.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "formats/default_palette.h"
+#include "formats/mapped_picture.h"
 #include "formats/palette_formats.h"
 #include "convert_options.h"
 #include "file_io.h"
 #include "palette_report.h"
+#include "picture_input.h"
 
 namespace {
 
@@ -95,6 +97,60 @@ bool LoadBase(const ConvertOptions& options, FullPalette* base) {
         return false;
     }
     return LoadFullPalette(*options.base, *format, *base, options.truncate, base);
+}
+
+// remap writes what Save Mapped Picture writes, so its output is named as
+// that dialog names it: .bmp or .png.
+bool IsMappedPictureName(const std::string& file) {
+    std::string extension = std::filesystem::path(file).extension().string();
+    for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return extension == ".bmp" || extension == ".png";
+}
+
+// The picture mapped to the palette as Save Mapped Picture maps a sample
+// shown by colour: the whole picture, in team group 0.
+int Remap(const ConvertOptions& options) {
+    const std::string& input = options.files[0];
+    const std::string& output = options.files[1];
+    const std::string& paletteFile = *options.palette;
+    if (!IsMappedPictureName(output)) {
+        return UsageError("remap writes a .bmp or .png file; '" + output + "' is neither");
+    }
+    if ((input != "-" && SameFile(input, output)) || SameFile(paletteFile, output)) {
+        return UsageError("OUTPUT is the same file as an input");
+    }
+    std::string error;
+    const auto format = ChooseFormat(paletteFile, std::nullopt, &error);
+    if (!format) {
+        return UsageError(error);
+    }
+    FullPalette base{};
+    FullPalette palette{};
+    if (!LoadBase(options, &base) || !LoadFullPalette(paletteFile, *format, base, options.truncate, &palette)) {
+        return kFileTrouble;
+    }
+    const Result<DecodedPicture> picture = ReadPictureInput(input);
+    if (!picture) {
+        FileError(input, picture.reason());
+        return kFileTrouble;
+    }
+    PictureMapping mapping;
+    mapping.byColour.dithering = options.dithering;
+    if (options.keepTeamColours) {
+        mapping.byColour.teamColours = TeamColoursOf(palette);
+    }
+    mapping.transparentIndex = options.transparentIndex;
+    const Result<Bytes> bytes = WriteMappedPicture(output, *picture, palette, mapping);
+    if (!bytes) {
+        FileError(output, bytes.reason());
+        return kFileTrouble;
+    }
+    const std::string written = WriteOutputFile(output, *bytes);
+    if (!written.empty()) {
+        FileError(output, written);
+        return kFileTrouble;
+    }
+    return kDone;
 }
 
 int Convert(const ConvertOptions& options) {
@@ -209,6 +265,8 @@ int main(int argc, char** argv) {
         return Show(options);
     case ConvertAction::Diff:
         return Diff(options);
+    case ConvertAction::Remap:
+        return Remap(options);
     case ConvertAction::Convert:
         break;
     }

@@ -1,6 +1,8 @@
 #include "convert_options.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -11,8 +13,11 @@ constexpr char kUsageTop[] =
     "Usage: k2pal-convert [OPTIONS] INPUT OUTPUT\n"
     "       k2pal-convert show [OPTIONS] FILE\n"
     "       k2pal-convert diff [OPTIONS] A B\n"
+    "       k2pal-convert remap INPUT OUTPUT --palette FILE [--dither none|ordered|fs]\n"
+    "                     [--team-colours keep|free] [--transparent INDEX]\n"
     "Converts 256-colour palettes between Kestrane 2's .ppl and the formats of other tools,\n"
-    "shows a palette as a table, or lists the entries in which two palettes differ.\n"
+    "shows a palette as a table, lists the entries in which two palettes differ,\n"
+    "or maps a BMP or PNG picture to a palette as a game-ready 8-bit .bmp or .png.\n"
     "\n"
     "Formats (by extension, or named with --from and --to):\n";
 
@@ -27,9 +32,17 @@ constexpr char kUsageBottom[] =
     "  --truncate      keep the first 256 colours of a longer palette instead of refusing it\n"
     "  --quiet         do not report the precision a .ppl output loses\n"
     "  --color=WHEN    colour blocks in show: auto (on a colour terminal), always, never\n"
+    "  --palette FILE  remap: the palette to map to (a shorter one over the base)\n"
+    "  --dither MODE   remap: none (the default), ordered (8 by 8 Bayer), fs (Floyd-Steinberg)\n"
+    "  --team-colours keep|free\n"
+    "                  remap: keep (the default) gives team group 0's entries only to pixels\n"
+    "                  of exactly its four colours; free lets every entry compete\n"
+    "  --transparent INDEX\n"
+    "                  remap: the entry of transparent pixels (default 0)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "A file named - is standard input or output; it needs --from or --to.\n"
+    "remap reads its INPUT by its first bytes and writes OUTPUT by its extension.\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 wrong usage.\n"
     "diff: 0 the palettes are equal, 1 they differ, 2 wrong usage or a file that cannot be read.\n";
@@ -104,6 +117,70 @@ bool ParseFormat(std::string_view option, const std::string& value, std::optiona
     return true;
 }
 
+// A word among `names`, or an error that lists them.
+template <std::size_t N>
+std::optional<std::size_t> PickWord(std::string_view option, const std::string& value,
+                                    const std::array<std::string_view, N>& names, std::string* error) {
+    for (std::size_t k = 0; k < N; ++k) {
+        if (value == names[k]) return k;
+    }
+    *error = std::string(option) + ": expected ";
+    for (std::size_t k = 0; k < N; ++k) {
+        *error += std::string(names[k]) + (k + 2 < N ? ", " : k + 1 < N ? " or " : "");
+    }
+    *error += ", not '" + value + "'";
+    return std::nullopt;
+}
+
+// An entry: a number from 0 to 255, in decimal.
+bool ParseEntry(const std::string& value, std::uint8_t* entry, std::string* error) {
+    int number = 0;
+    const bool digits = !value.empty() && value.size() <= 3 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) number = std::stoi(value);
+    if (!digits || number > 255) {
+        *error = "--transparent: expected an entry from 0 to 255, not '" + value + "'";
+        return false;
+    }
+    *entry = std::uint8_t(number);
+    return true;
+}
+
+// remap's own options: empty when `args[*i]` is none of them, else whether
+// it was sound.
+std::optional<bool> ParseRemapOption(const std::vector<std::string>& args, std::size_t* i, ConvertOptions* options,
+                                     std::string* error) {
+    const std::string& arg = args[*i];
+    const std::string_view option = IsOption(arg, "--palette")        ? "--palette"
+                                    : IsOption(arg, "--dither")       ? "--dither"
+                                    : IsOption(arg, "--team-colours") ? "--team-colours"
+                                    : IsOption(arg, "--transparent")  ? "--transparent"
+                                                                      : "";
+    if (option.empty()) return std::nullopt;
+    std::string value;
+    if (options->action != ConvertAction::Remap) {
+        *error = std::string(option) + " is only for remap";
+        return false;
+    }
+    if (!TakeValue(args, i, option, &value, error)) return false;
+    if (option == "--palette") {
+        options->palette = value;
+        return true;
+    }
+    if (option == "--transparent") return ParseEntry(value, &options->transparentIndex, error);
+    if (option == "--dither") {
+        constexpr std::array<std::string_view, 3> kNames = {"none", "ordered", "fs"};
+        constexpr Dithering kModes[] = {Dithering::kNone, Dithering::kOrdered, Dithering::kFloydSteinberg};
+        const auto picked = PickWord(option, value, kNames, error);
+        if (picked) options->dithering = kModes[*picked];
+        return picked.has_value();
+    }
+    constexpr std::array<std::string_view, 2> kNames = {"keep", "free"};
+    const auto picked = PickWord(option, value, kNames, error);
+    if (picked) options->keepTeamColours = *picked == 0;
+    return picked.has_value();
+}
+
 // The options shared by every action; false with an error on wrong usage.
 bool ParseOption(const std::vector<std::string>& args, std::size_t* i, ConvertOptions* options,
                  std::string* error) {
@@ -138,6 +215,9 @@ bool ParseOption(const std::vector<std::string>& args, std::size_t* i, ConvertOp
         }
         return true;
     }
+    if (const std::optional<bool> remap = ParseRemapOption(args, i, options, error)) {
+        return *remap;
+    }
     if (arg == "--truncate") {
         options->truncate = true;
         return true;
@@ -156,9 +236,11 @@ ParsedOptions ParseConvertArguments(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     ConvertOptions& options = parsed.options;
     std::size_t i = 0;
-    // A first word of show or diff is always the subcommand, never a file.
-    if (!args.empty() && (args[0] == "show" || args[0] == "diff")) {
-        options.action = args[0] == "show" ? ConvertAction::Show : ConvertAction::Diff;
+    // A first word of show, diff or remap is always the subcommand, never a file.
+    if (!args.empty() && (args[0] == "show" || args[0] == "diff" || args[0] == "remap")) {
+        options.action = args[0] == "show"   ? ConvertAction::Show
+                         : args[0] == "diff" ? ConvertAction::Diff
+                                             : ConvertAction::Remap;
         i = 1;
     }
     bool onlyFiles = false;
@@ -188,6 +270,10 @@ ParsedOptions ParseConvertArguments(const std::vector<std::string>& args) {
     }
     if (options.action != ConvertAction::Convert && options.to) {
         parsed.error = "--to is only for converting";
+    } else if (options.action == ConvertAction::Remap && options.from) {
+        parsed.error = "--from is not for remap: a picture is known by its first bytes, a palette by its extension";
+    } else if (options.action == ConvertAction::Remap && !options.palette) {
+        parsed.error = "remap needs --palette FILE";
     }
     return parsed;
 }

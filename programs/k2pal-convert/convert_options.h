@@ -1,13 +1,15 @@
 // The converter's command line, parsed into what to do.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/palette_formats.h"
+#include "imaging/colour_mapping.h"
 
-enum class ConvertAction { Convert, Show, Diff, Help, Version };
+enum class ConvertAction { Convert, Show, Diff, Remap, Help, Version };
 enum class ColorWhen { Auto, Always, Never };
 
 struct ConvertOptions {
@@ -19,6 +21,11 @@ struct ConvertOptions {
     bool truncate = false;
     bool quiet = false;
     ColorWhen color = ColorWhen::Auto;
+    // remap: the palette the picture is mapped to, and how.
+    std::optional<std::string> palette;
+    Dithering dithering = Dithering::kNone;
+    bool keepTeamColours = true;
+    std::uint8_t transparentIndex = 0;
 };
 
 struct ParsedOptions {

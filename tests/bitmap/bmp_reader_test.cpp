@@ -337,6 +337,31 @@ TEST(BmpReader, Rle8RowsOfANarrowerPictureAreCut) {
 
 Bytes Cut(const Bytes& bytes, std::size_t length) { return Bytes(bytes.begin(), bytes.begin() + length); }
 
+// LoadBitmapFile uses a file in the one form where it lies: that must be
+// exactly when the reader would give it back byte for byte.
+TEST(BmpReader, TheNormalFormIsKnownExactlyWhenTheReaderKeepsTheBytes) {
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(K2PAL_SOURCE_DIR) / "tests/bitmap/fixtures")) {
+        if (entry.path().extension() == ".bmp") {
+            files.emplace_back(entry.path().filename().string(), ReadFixture(entry.path().filename().string()));
+        }
+    }
+    const Bytes plain = ReadFixture("plain.bmp");
+    files.emplace_back("clrUsed 256", With32(plain, 46, 256));
+    files.emplace_back("clrUsed 255", With32(plain, 46, 255));
+    files.emplace_back("bfSize one more", With32(plain, 2, static_cast<std::uint32_t>(plain.size() + 1)));
+    files.emplace_back("a byte past the rows", [&] { Bytes longer = plain; longer.push_back(0); return longer; }());
+    files.emplace_back("planes 3", [&] { Bytes odd = plain; odd[26] = 3; return odd; }());
+    files.emplace_back("image size 0", With32(plain, 34, 0));
+    ASSERT_GT(files.size(), 20u);
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const Outcome read = Read(bytes);
+        EXPECT_EQ(IsNormalEightBitFile(bytes), read.error.empty() && read.fileImage == bytes);
+    }
+    EXPECT_TRUE(IsNormalEightBitFile(plain));
+}
+
 TEST(BmpReader, BrokenFilesAreRefusedWithTheirReason) {
     const Bytes plain = ReadFixture("plain.bmp");
     const Bytes rle = ReadFixture("rle8.bmp");
@@ -383,6 +408,42 @@ TEST(BmpReader, BrokenFilesAreRefusedWithTheirReason) {
         EXPECT_TRUE(read.fileImage.empty());
         EXPECT_EQ(read.tableEntries, 0u);
     }
+}
+
+// Reading only the palette needs the headers and the colour table: a fault
+// in the pixels refuses the picture, never its palette.
+TEST(BmpReader, PaletteReadsNeedOnlyHeadersAndTable) {
+    const Bytes plain = ReadFixture("plain.bmp");
+    const Bytes rle = ReadFixture("rle8.bmp");
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const Bytes& sound;  // the file before the fault
+        const char* pictureError;
+    };
+    const Case cases[] = {
+        {"rows cut", Cut(plain, plain.size() - 1), plain, "truncated: the rows need 216 bytes, the file holds 215"},
+        {"no pixels at all", Cut(plain, kPixelsAt), plain, "truncated: the rows need 216 bytes, the file holds 0"},
+        {"pixels start past the end", With32(plain, 10, static_cast<std::uint32_t>(plain.size() + 1)), plain,
+         "truncated: the pixels start past the end of the file"},
+        {"RLE8 cut", Cut(rle, rle.size() - 1), rle, "RLE8 data ends early"},
+        {"RLE8 one row lower", With32(rle, 22, 8), rle, "RLE8 run past the end of the picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Read(c.bytes).error, c.pictureError);
+        const Result<BmpColorTable> table = ReadBmpColorTable(c.bytes);
+        ASSERT_TRUE(table.ok()) << table.reason();
+        EXPECT_EQ(table->bitCount, 8);
+        const Outcome whole = Read(c.sound);
+        ASSERT_EQ(table->colors.size(), whole.tableEntries);
+        for (std::size_t i = 0; i < table->colors.size(); ++i) {
+            EXPECT_EQ(table->colors[i], Get32(whole.fileImage, kTableAt + 4 * i)) << "entry " << i;
+        }
+    }
+    // A fault in the headers or the table still refuses the palette.
+    EXPECT_EQ(ReadBmpColorTable(Cut(plain, kPixelsAt - 1)).reason(), "truncated colour table");
+    EXPECT_EQ(ReadBmpColorTable(With32(plain, 30, 2)).reason(), "compression 2 not supported");
 }
 
 // Other depths load as they always have, and are refused later for their depth.

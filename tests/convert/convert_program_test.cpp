@@ -303,6 +303,27 @@ std::vector<BrokenInput> BrokenInputs() {
     return cases;
 }
 
+// ImageMagick's RLE8 files, whose runs cover the row padding, give their
+// palettes; so does one whose pixel data is cut short, as only the headers
+// and the colour table make a palette.
+TEST_F(ConvertProgram, BmpPalettesNeedOnlyHeadersAndTable) {
+    std::ifstream in(std::string(K2PAL_SOURCE_DIR) + "/tests/imaging/fixtures/im-rle8/bmp3_w13_c100.bmp",
+                     std::ios::binary);
+    const Bytes magick(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(magick.size(), 1100u);
+    Write("magick.bmp", magick);
+    Write("cut.bmp", Bytes(magick.begin(), magick.end() - 40));
+    for (const char* name : {"magick.bmp", "cut.bmp"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun run = Convert({name, "out.hex"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // The table's first entry, blue, green, red in the file.
+        char first[8];
+        std::snprintf(first, sizeof first, "%02x%02x%02x", magick[56], magick[55], magick[54]);
+        EXPECT_EQ(ReadText("out.hex").substr(0, 6), first);
+    }
+}
+
 // A clear reason naming the file, exit 1, and no output file.
 TEST_F(ConvertProgram, BrokenInputsAreRefusedWithTheirReason) {
     for (const BrokenInput& c : BrokenInputs()) {

@@ -2,7 +2,7 @@
 // gives a plain file of any depth to change by hand; Encode writes one 8-bit
 // picture as a file of any of the kinds other programs write: short colour
 // tables, the 12-byte core header or a longer info header, a gap before the
-// pixels, top-down rows, RLE8 data, a wrong bfSize. The fixture generator
+// pixels, top-down rows, RLE8 or RLE4 data, a wrong bfSize. The fixture generator
 // and the reader's tests build their files with it.
 #pragma once
 
@@ -34,6 +34,7 @@ struct Layout {
     std::uint32_t gap = 0;              // bytes between the colour table and the pixels
     bool topDown = false;               // negative height, rows stored from the top
     bool rle8 = false;
+    bool rle4 = false;                  // 4 bits a pixel, RLE4 (indices 0..15)
     std::uint32_t bfSize = kExactSize;  // any other value is written as it stands
 };
 
@@ -155,12 +156,66 @@ inline Bytes Rle8Rows(const Picture& picture) {
     return out;
 }
 
+// RLE4 data for the rows bottom-up (indices 0..15): runs of 3 or more equal
+// pixels as encoded runs, a pair of different pixels as an encoded run of
+// two alternating nibbles, other stretches of 3 or more as absolute runs
+// (padded to a whole 16-bit word), zeros ending a row by the end of line.
+inline Bytes Rle4Rows(const Picture& picture) {
+    Bytes out;
+    auto same = [&](int x, int y) {
+        int n = 1;
+        while (x + n < picture.width && n < 255 && picture.At(x + n, y) == picture.At(x, y)) {
+            ++n;
+        }
+        return n;
+    };
+    auto nibbles = [](std::uint8_t high, std::uint8_t low) { return static_cast<std::uint8_t>((high << 4) | low); };
+    for (int y = 0; y < picture.height; ++y) {
+        int x = 0;
+        while (x < picture.width) {
+            const int run = same(x, y);
+            const std::uint8_t p = picture.At(x, y);
+            if (p == 0 && x + run == picture.width) {
+                break;
+            }
+            if (run >= 3 || x + 1 == picture.width) {
+                out.insert(out.end(), {static_cast<std::uint8_t>(run), nibbles(p, p)});
+                x += run;
+                continue;
+            }
+            int end = x;
+            while (end < picture.width && end - x < 255 && same(end, y) < 3) {
+                ++end;
+            }
+            const int length = end - x;
+            if (length < 3) {
+                out.insert(out.end(), {static_cast<std::uint8_t>(length), nibbles(p, picture.At(end - 1, y))});
+            } else {
+                out.insert(out.end(), {0, static_cast<std::uint8_t>(length)});
+                const std::size_t start = out.size();
+                for (int i = x; i < end; i += 2) {
+                    out.push_back(nibbles(picture.At(i, y), i + 1 < end ? picture.At(i + 1, y) : 0));
+                }
+                if ((out.size() - start) % 2 != 0) {
+                    out.push_back(0);
+                }
+            }
+            x = end;
+        }
+        if (y + 1 < picture.height) {
+            out.insert(out.end(), {0, 0});
+        }
+    }
+    out.insert(out.end(), {0, 1});
+    return out;
+}
+
 inline Bytes Encode(const Picture& picture, const Layout& layout) {
     const bool core = layout.infoSize == 12;
     const std::size_t entryBytes = core ? 3 : 4;
     const std::size_t tableStart = 14 + layout.infoSize;
     const std::size_t offBits = tableStart + picture.table.size() * entryBytes + layout.gap;
-    const Bytes rows = layout.rle8 ? Rle8Rows(picture) : PlainRows(picture, layout.topDown);
+    const Bytes rows = layout.rle8 ? Rle8Rows(picture) : layout.rle4 ? Rle4Rows(picture) : PlainRows(picture, layout.topDown);
 
     Bytes out(offBits + rows.size(), 0);
     out[0] = 'B';
@@ -178,8 +233,8 @@ inline Bytes Encode(const Picture& picture, const Layout& layout) {
         Put32(out, 18, static_cast<std::uint32_t>(picture.width));
         Put32(out, 22, static_cast<std::uint32_t>(height));
         Put16(out, 26, 1);
-        Put16(out, 28, 8);
-        Put32(out, 30, layout.rle8 ? 1 : 0);
+        Put16(out, 28, layout.rle4 ? 4 : 8);
+        Put32(out, 30, layout.rle8 ? 1 : layout.rle4 ? 2 : 0);
         Put32(out, 34, static_cast<std::uint32_t>(rows.size()));
         Put32(out, 38, 2835);
         Put32(out, 42, 2835);

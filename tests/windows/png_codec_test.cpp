@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/palette_formats.h"
-#include "formats/windows/native_png.h"
+#include "imaging/windows/native_png.h"
 
 namespace {
 

@@ -4,9 +4,12 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
+#include <utility>
 
-#include "formats/windows/native_png.h"
+#include "imaging/windows/native_png.h"
 
 namespace native_png {
 
@@ -74,8 +77,10 @@ int IndexedBits(const WICPixelFormatGUID& format) {
     return 0;
 }
 
-// The frame's palette; an indexed picture without one leaves it empty.
-std::string CopyPalette(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, Picture* picture) {
+// The frame's palette as the codec gives it (0xAARRGGBB); an indexed
+// picture without one leaves it empty.
+std::string PaletteColors(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
+                          std::vector<std::uint32_t>* argb) {
     Ref<IWICPalette> palette;
     HRESULT result = factory->CreatePalette(palette.out());
     if (FAILED(result)) {
@@ -97,48 +102,73 @@ std::string CopyPalette(IWICImagingFactory* factory, IWICBitmapFrameDecode* fram
     if (count > 0 && FAILED(palette->GetColors(count, colors, &copied))) {
         return "its palette could not be read";
     }
-    for (UINT i = 0; i < copied && i < count; ++i) {
-        picture->palette.push_back(colors[i] & 0xFFFFFFu);  // ARGB: the alpha is not part of a palette entry
+    argb->assign(colors, colors + std::min(copied, count));
+    return {};
+}
+
+std::string CopyPalette(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, Picture* picture) {
+    std::vector<std::uint32_t> argb;
+    std::string error = PaletteColors(factory, frame, &argb);
+    for (const std::uint32_t color : argb) {
+        picture->palette.push_back(color & 0xFFFFFFu);  // the alpha is not part of a palette entry
+    }
+    return error;
+}
+
+// The first frame of the PNG in `bytes`, its size and its pixel format.
+struct Frame {
+    Ref<IWICStream> stream;
+    Ref<IWICBitmapDecoder> decoder;
+    Ref<IWICBitmapFrameDecode> frame;
+    UINT width = 0;
+    UINT height = 0;
+    WICPixelFormatGUID format{};
+};
+
+std::string OpenFrame(IWICImagingFactory* factory, std::span<const std::uint8_t> bytes, Frame* open) {
+    if (bytes.size() > 0xFFFFFFFFu) {
+        return "the file is too large";
+    }
+    HRESULT result = factory->CreateStream(open->stream.out());
+    if (SUCCEEDED(result)) {
+        // The codec only reads through this stream; the bytes stay the caller's.
+        result = open->stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    }
+    if (FAILED(result)) {
+        return Failure("no stream over the file", result);
+    }
+    // The PNG decoder itself, not whichever decoder claims the bytes.
+    result = factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, open->decoder.out());
+    if (FAILED(result)) {
+        return Failure("the system has no PNG decoder", result);
+    }
+    result = open->decoder->Initialize(open->stream.get(), WICDecodeMetadataCacheOnDemand);
+    if (SUCCEEDED(result)) {
+        result = open->decoder->GetFrame(0, open->frame.out());
+    }
+    if (SUCCEEDED(result)) {
+        result = open->frame->GetSize(&open->width, &open->height);
+    }
+    if (SUCCEEDED(result)) {
+        result = open->frame->GetPixelFormat(&open->format);
+    }
+    if (FAILED(result)) {
+        return Failure("the system's PNG decoder refused it", result);
     }
     return {};
 }
 
 std::string DecodeFrame(IWICImagingFactory* factory, std::span<const std::uint8_t> bytes, bool withPixels,
                         Picture* picture) {
-    if (bytes.size() > 0xFFFFFFFFu) {
-        return "the file is too large";
+    Frame open;
+    if (std::string error = OpenFrame(factory, bytes, &open); !error.empty()) {
+        return error;
     }
-    Ref<IWICStream> stream;
-    HRESULT result = factory->CreateStream(stream.out());
-    if (SUCCEEDED(result)) {
-        // The codec only reads through this stream; the bytes stay the caller's.
-        result = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
-    }
-    if (FAILED(result)) {
-        return Failure("no stream over the file", result);
-    }
-    // The PNG decoder itself, not whichever decoder claims the bytes.
-    Ref<IWICBitmapDecoder> decoder;
-    result = factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.out());
-    if (FAILED(result)) {
-        return Failure("the system has no PNG decoder", result);
-    }
-    result = decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand);
-    Ref<IWICBitmapFrameDecode> frame;
-    if (SUCCEEDED(result)) {
-        result = decoder->GetFrame(0, frame.out());
-    }
-    UINT width = 0, height = 0;
-    WICPixelFormatGUID format{};
-    if (SUCCEEDED(result)) {
-        result = frame->GetSize(&width, &height);
-    }
-    if (SUCCEEDED(result)) {
-        result = frame->GetPixelFormat(&format);
-    }
-    if (FAILED(result)) {
-        return Failure("the system's PNG decoder refused it", result);
-    }
+    const UINT width = open.width;
+    const UINT height = open.height;
+    const WICPixelFormatGUID format = open.format;
+    IWICBitmapFrameDecode* const frame = open.frame.get();
+    HRESULT result = S_OK;
     picture->width = static_cast<int>(width);
     picture->height = static_cast<int>(height);
     picture->bitsPerPixel = IndexedBits(format);
@@ -146,7 +176,7 @@ std::string DecodeFrame(IWICImagingFactory* factory, std::span<const std::uint8_
     if (!picture->indexed) {
         return {};
     }
-    std::string error = CopyPalette(factory, frame.get(), picture);
+    std::string error = CopyPalette(factory, frame, picture);
     if (!error.empty() || !withPixels || picture->bitsPerPixel != 8) {
         return error;
     }
@@ -161,6 +191,74 @@ std::string DecodeFrame(IWICImagingFactory* factory, std::span<const std::uint8_
         return Failure("its pixels could not be read", result);
     }
     return {};
+}
+
+// Indices of 1, 2, 4 or 8 bits, packed as the codec copies them, one a pixel.
+std::string CopyIndices(IWICBitmapFrameDecode* frame, UINT width, UINT height, int bits, Pixels* out) {
+    const std::uint64_t stride = (std::uint64_t{width} * static_cast<unsigned>(bits) + 7) / 8;
+    std::vector<BYTE> packed(static_cast<std::size_t>(stride * height));
+    const HRESULT result = frame->CopyPixels(nullptr, static_cast<UINT>(stride), static_cast<UINT>(packed.size()),
+                                             packed.data());
+    if (FAILED(result)) {
+        return Failure("its pixels could not be read", result);
+    }
+    out->indices.resize(std::size_t{width} * height);
+    const unsigned mask = (1u << bits) - 1;
+    for (UINT y = 0; y < height; ++y) {
+        const BYTE* row = packed.data() + y * stride;
+        std::uint8_t* indices = out->indices.data() + std::size_t{y} * width;
+        for (UINT x = 0; x < width; ++x) {
+            const std::uint64_t bit = std::uint64_t{x} * static_cast<unsigned>(bits);
+            indices[x] = static_cast<std::uint8_t>((row[bit / 8] >> (8 - bits - bit % 8)) & mask);
+        }
+    }
+    return {};
+}
+
+// Any other format, converted by the codec to 32-bit blue, green, red, alpha.
+std::string CopyColours(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, UINT width, UINT height,
+                        Pixels* out) {
+    Ref<IWICFormatConverter> converter;
+    HRESULT result = factory->CreateFormatConverter(converter.out());
+    if (SUCCEEDED(result)) {
+        result = converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                       WICBitmapPaletteTypeCustom);
+    }
+    if (FAILED(result)) {
+        return Failure("the system cannot convert its pixels", result);
+    }
+    out->rgba.resize(std::size_t{width} * height * 4);
+    result = converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(out->rgba.size()), out->rgba.data());
+    if (FAILED(result)) {
+        return Failure("its pixels could not be read", result);
+    }
+    for (std::size_t i = 0; i < out->rgba.size(); i += 4) {
+        std::swap(out->rgba[i], out->rgba[i + 2]);
+    }
+    return {};
+}
+
+std::string DecodeAllPixels(IWICImagingFactory* factory, std::span<const std::uint8_t> bytes,
+                            std::uint64_t maxPixelBytes, Pixels* out) {
+    Frame open;
+    if (std::string error = OpenFrame(factory, bytes, &open); !error.empty()) {
+        return error;
+    }
+    const int bits = IndexedBits(open.format);
+    out->width = static_cast<int>(open.width);
+    out->height = static_cast<int>(open.height);
+    if (std::uint64_t{open.width} * open.height * (bits != 0 ? 5 : 4) > maxPixelBytes) {
+        out->tooLarge = true;
+        return "the picture is too large";
+    }
+    if (bits == 0) {
+        return CopyColours(factory, open.frame.get(), open.width, open.height, out);
+    }
+    if (std::string error = PaletteColors(factory, open.frame.get(), &out->palette); !error.empty()) {
+        return error;
+    }
+    out->rgba.resize(std::size_t{open.width} * open.height * 4);
+    return CopyIndices(open.frame.get(), open.width, open.height, bits, out);
 }
 
 std::string WriteFrame(IWICImagingFactory* factory, IStream* out, int width, int height,
@@ -236,6 +334,28 @@ Picture Decode(std::span<const std::uint8_t> bytes, bool withPixels) {
     }
     picture.error = DecodeFrame(factory.get(), bytes, withPixels, &picture);
     return picture;
+}
+
+Pixels DecodePixels(std::span<const std::uint8_t> bytes, std::uint64_t maxPixelBytes) {
+    ComScope com;
+    Pixels pixels;
+    Ref<IWICImagingFactory> factory;
+    const HRESULT result = MakeFactory(&factory);
+    if (FAILED(result)) {
+        pixels.error = Failure("the system's image codecs are missing", result);
+        return pixels;
+    }
+    try {
+        pixels.error = DecodeAllPixels(factory.get(), bytes, maxPixelBytes, &pixels);
+    } catch (const std::bad_alloc&) {
+        pixels.error = "out of memory";
+    }
+    if (!pixels.error.empty()) {
+        pixels.rgba.clear();
+        pixels.indices.clear();
+        pixels.palette.clear();
+    }
+    return pixels;
 }
 
 Encoded EncodeIndexed(int width, int height, std::span<const std::uint32_t, 256> palette,
