@@ -145,9 +145,9 @@ int Remap(const ConvertOptions& options) {
         FileError(output, bytes.reason());
         return kFileTrouble;
     }
-    const std::string written = WriteOutputFile(output, *bytes);
-    if (!written.empty()) {
-        FileError(output, written);
+    const Result<void> written = WriteOutputFile(output, *bytes);
+    if (!written) {
+        FileError(output, written.reason());
         return kFileTrouble;
     }
     return kDone;
