@@ -15,8 +15,9 @@ namespace {
 struct Ratio {
     const char* what;
     const char* measured;
-    const char* scale;  // null: `limit` is in milliseconds of CPU time
+    const char* scale;  // null: the scale is `fixedScale` milliseconds of CPU time
     double limit;
+    double fixedScale = 1.0;
 };
 
 constexpr Ratio kRatios[] = {
@@ -25,7 +26,8 @@ constexpr Ratio kRatios[] = {
     {"Spread 0..255 end to end, CPU ms", "BM_Spread0To255EndToEnd", nullptr, 1.5},
     {"Whole-window paint at zoom 0 / memcpy of the framebuffer", "BM_WholeWindowPaint/0", "BM_WholeWindowMemcpy",
      1.0},
-    {"Palette edit, 1024x1024 sample by colour, to the repaint, CPU ms", "BM_EditWithSampleByColour", nullptr, 2.0},
+    {"Palette edit, 1024x1024 sample by colour, to the repaint / 2 ms", "BM_EditWithSampleByColour", nullptr, 1.0,
+     2.0},
 };
 
 // Keeps every benchmark's CPU time per iteration, in seconds: the median
@@ -68,7 +70,7 @@ void PrintRatios(const CollectingReporter& reporter) {
     std::printf("\nRatios (CPU time, medians)%*s value   limit\n", 34, "");
     for (const Ratio& ratio : kRatios) {
         const double measured = reporter.Seconds(ratio.measured);
-        const double scale = ratio.scale ? reporter.Seconds(ratio.scale) : 1e-3;
+        const double scale = ratio.scale ? reporter.Seconds(ratio.scale) : ratio.fixedScale * 1e-3;
         if (measured < 0 || scale <= 0) continue;
         const double value = measured / scale;
         std::printf("  %-58s %6.2f  <= %.1f  %s\n", ratio.what, value, ratio.limit,
