@@ -249,30 +249,6 @@ std::vector<std::uint8_t> TrueColourPicture(int width, int height, const Palette
     return rgba;
 }
 
-// The picture as a 32-bit .bmp whose 56-byte header gives an alpha mask.
-Bytes ThirtyTwoBitFile(int width, int height, const std::vector<std::uint8_t>& rgba) {
-    constexpr std::size_t kPixels = 14 + 56;
-    Bytes file(kPixels + std::size_t(width) * std::size_t(height) * 4, 0);
-    file[0] = 'B', file[1] = 'M';
-    bmp_writer::Put32(file, 2, std::uint32_t(file.size()));
-    bmp_writer::Put32(file, 10, kPixels);
-    bmp_writer::Put32(file, 14, 56);
-    bmp_writer::Put32(file, 18, std::uint32_t(width));
-    bmp_writer::Put32(file, 22, std::uint32_t(height));
-    bmp_writer::Put16(file, 26, 1);
-    bmp_writer::Put16(file, 28, 32);
-    bmp_writer::Put32(file, 30, 3);  // bit fields
-    const std::uint32_t masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
-    for (std::size_t i = 0; i < 4; ++i) bmp_writer::Put32(file, 54 + 4 * i, masks[i]);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-            BYTE* q = &file[kPixels + (std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x)) * 4];
-            q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = p[3];
-        }
-    return file;
-}
-
 std::string FirstDifference(const Bytes& editor, const Bytes& model) {
     if (editor.size() != model.size()) return "sizes " + std::to_string(editor.size()) + " and " +
                                               std::to_string(model.size());
@@ -466,7 +442,7 @@ TEST_F(PictureStepsReferenceTest, ASampleShownByColourIsMappedAsThePlainStepsMap
     const std::vector<std::uint8_t> rgba = TrueColourPicture(kWidth, kHeight, model.swatch);
     const std::string path = folder.File("sprite.bmp");
     {
-        const Bytes file = ThirtyTwoBitFile(kWidth, kHeight, rgba);
+        const Bytes file = bmp_writer::Rgba32(kWidth, kHeight, rgba);
         FILE* out = std::fopen(path.c_str(), "wb");
         ASSERT_NE(out, nullptr);
         ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
