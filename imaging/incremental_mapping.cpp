@@ -22,12 +22,14 @@ constexpr std::size_t kMostFollowed = 16;
 // Colours to their positions in a table, for the pixels of one part.
 class ColourIds {
 public:
+    // Twice as many slots as pixels, and no more than twice as many as there
+    // are colours.
     explicit ColourIds(std::size_t pixels)
-        : bits_(std::max(int(std::bit_width(pixels)) + 1, 4)), slots_(std::size_t(1) << bits_, kEmpty) {}
+        : bits_(std::clamp(int(std::bit_width(pixels)) + 1, 4, 25)), slots_(std::size_t(1) << bits_, kEmpty) {}
 
     // The colour's position; `colours` grows by the colour the first time.
     std::uint32_t Of(std::uint32_t rgb, std::vector<std::uint32_t>& colours) {
-        std::size_t slot = std::uint32_t(rgb * 0x9E3779B1u) >> (32 - bits_);
+        std::size_t slot = std::size_t(std::uint32_t(rgb * 0x9E3779B1u) >> (32 - bits_));
         const std::size_t mask = slots_.size() - 1;
         for (;; slot = (slot + 1) & mask) {
             if (slots_[slot] == kEmpty) {
@@ -111,7 +113,7 @@ void IncrementalMapping::RememberColours(const RgbaPixels& picture, const Mappin
     const PixelRect& part = mapped_.rect;
     const std::size_t count = mapped_.indices.size();
     colourOf_.assign(count, kFixed);
-    colours_.clear();
+    colours_.clear(), L_.clear(), a_.clear(), b_.clear(), best_.clear();
     ColourIds ids(count);
     const bool ordered = options.dithering == Dithering::kOrdered;
     for (int y = 0; y < part.height; ++y)
@@ -125,10 +127,8 @@ void IncrementalMapping::RememberColours(const RgbaPixels& picture, const Mappin
             if (colourOf_[p] < known) continue;
             const OkLab lab = OkLabFromRgb(colours_.back());
             const std::uint8_t answer = mapped_.indices[p];
-            L_.resize(colours_.size()), a_.resize(colours_.size()), b_.resize(colours_.size());
-            best_.resize(colours_.size());
-            L_.back() = lab.L, a_.back() = lab.a, b_.back() = lab.b;
-            best_.back() = Key(OkLabDistance2(lab, entryLabs_[answer]), answer);
+            L_.push_back(lab.L), a_.push_back(lab.a), b_.push_back(lab.b);
+            best_.push_back(Key(OkLabDistance2(lab, entryLabs_[answer]), answer));
         }
 }
 

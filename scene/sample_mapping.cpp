@@ -32,10 +32,12 @@ std::array<std::uint8_t, 32> TeamEntries() {
     return entries;
 }
 
-// The colour tables carry a reserved byte the mapping must not see.
+// The colour tables carry a reserved byte the mapping must not see, and lie
+// in a file's bytes, where a DWORD need not be aligned.
 std::array<std::uint32_t, 256> Colours(const DWORD* palette) {
     std::array<std::uint32_t, 256> colours{};
-    for (std::size_t i = 0; i < 256; ++i) colours[i] = palette[i] & 0xFFFFFFu;
+    std::memcpy(colours.data(), palette, sizeof(colours));
+    for (std::uint32_t& colour : colours) colour &= 0xFFFFFFu;
     return colours;
 }
 
@@ -124,7 +126,8 @@ void BeginSample(std::shared_ptr<const DecodedPicture> picture, bool fromFile, c
     sample.mode = StartingMode(*picture, fromFile);
     sample.picture = std::move(picture);
     sample.fromFile = fromFile;
-    for (std::size_t k = 0; k < 4; ++k) sample.loadedTeamColours[k] = palette[TeamColourTable[k]] & 0xFFFFFFu;
+    const std::array<std::uint32_t, 256> colours = Colours(palette);
+    for (std::size_t k = 0; k < 4; ++k) sample.loadedTeamColours[k] = colours[TeamColourTable[k]];
     const std::size_t sceneBytes = std::size_t(SceneImage->stride) * std::size_t(SceneImage->height);
     sample.sceneUnder.assign(SceneImage->pixels, SceneImage->pixels + sceneBytes);
     owned.shownSample = std::move(sample);

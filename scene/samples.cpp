@@ -55,12 +55,14 @@ std::shared_ptr<const DecodedPicture> FromBitmap(const BitmapImage* picture) {
     const std::size_t count = std::size_t(width) * std::size_t(picture->height);
     decoded->indices.resize(count);
     decoded->rgba.resize(count * 4);
-    decoded->colorTable.assign(picture->colorTable, picture->colorTable + 256);
+    // The table lies in the file's bytes, where a DWORD need not be aligned.
+    decoded->colorTable.resize(256);
+    for (int i = 0; i < 256; ++i) decoded->colorTable[std::size_t(i)] = GetColor(picture, i);
     for (LONG y = 0; y < picture->height; ++y) {
         const BYTE* row = picture->pixels + std::size_t(picture->height - 1 - y) * picture->stride;
         for (LONG x = 0; x < width; ++x) {
             const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
-            const DWORD rgb = picture->colorTable[row[x]];
+            const DWORD rgb = decoded->colorTable[row[x]];
             decoded->indices[at] = row[x];
             decoded->rgba[at * 4] = BYTE(rgb >> 16);
             decoded->rgba[at * 4 + 1] = BYTE(rgb >> 8);

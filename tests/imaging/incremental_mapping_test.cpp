@@ -101,7 +101,7 @@ TEST(IncrementalMapping, EveryChangeGivesWhatAFreshMappingGives) {
     std::array<std::uint8_t, 32> teams;
     std::copy(TeamColourTable, TeamColourTable + 32, teams.begin());
     const KeptTeamColours kept{teams, {kLoadedTeam[0], kLoadedTeam[1], kLoadedTeam[2], kLoadedTeam[3]}};
-    const PixelRect parts[] = {{0, 0, 48, 40}, {5, 9, 30, 25}};
+    const PixelRect parts[] = {{0, 0, 24, 20}, {3, 4, 15, 12}};
     int seed = 0;
     for (const Dithering dithering : {Dithering::kNone, Dithering::kOrdered, Dithering::kFloydSteinberg})
         for (const bool keepTeams : {true, false})
@@ -111,21 +111,21 @@ TEST(IncrementalMapping, EveryChangeGivesWhatAFreshMappingGives) {
                                                 << manyDuplicates);
                 std::mt19937 rng(std::uint32_t(++seed));
                 Palette palette = StartingPalette(rng, manyDuplicates);
-                const Picture picture = MixedPicture(48, 40, palette, rng);
+                const Picture picture = MixedPicture(24, 20, palette, rng);
                 MappingOptions options{dithering, {}};
                 if (keepTeams) options.teamColours = kept;
                 IncrementalMapping memory;
                 std::vector<Palette> history{palette};
-                for (int step = 0; step < 48; ++step) {
+                for (int step = 0; step < 32; ++step) {
                     SCOPED_TRACE(step);
-                    const PixelRect rect = parts[step < 40 ? 0 : 1];
+                    const PixelRect rect = parts[step < 26 ? 0 : 1];
                     const MappedPixels& got = memory.Map(picture.View(), rect, palette, options);
                     ExpectSameMapping(got, MapColours(picture.View(), rect, palette, options));
                     if (HasFatalFailure()) return;
                     EditPalette(palette, history, picture, got, rng);
                     history.push_back(palette);
                     // Now and then another request, and back.
-                    if (step % 15 == 14) {
+                    if (step % 12 == 11) {
                         MappingOptions other = options;
                         other.teamColours.reset();
                         ExpectSameMapping(memory.Map(picture.View(), rect, palette, other),

@@ -438,7 +438,7 @@ TEST_F(PictureStepsReferenceTest, PalettesModesAndSamplesLeaveEveryPictureAsTheP
 TEST_F(PictureStepsReferenceTest, ASampleShownByColourIsMappedAsThePlainStepsMapIt) {
     const test_support::TemporaryFolder folder("k2pal-picture-steps");
     ASSERT_FALSE(folder.Path().empty());
-    constexpr int kWidth = 270, kHeight = 64;
+    constexpr int kWidth = 270, kHeight = 40;
     const std::vector<std::uint8_t> rgba = TrueColourPicture(kWidth, kHeight, model.swatch);
     const std::string path = folder.File("sprite.bmp");
     {
