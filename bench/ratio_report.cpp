@@ -18,8 +18,9 @@ namespace {
 struct Ratio {
     const char* what;
     const char* measured;
-    const char* scale;  // null: `limit` is in milliseconds of CPU time
+    const char* scale;  // null: the scale is `fixedScale` milliseconds of CPU time
     double limit;
+    double fixedScale = 1.0;
 };
 
 constexpr Ratio kRatios[] = {
@@ -28,7 +29,8 @@ constexpr Ratio kRatios[] = {
     {"Spread 0..255 end to end, CPU ms", "BM_Spread0To255EndToEnd", nullptr, 1.5},
     {"Whole-window paint at zoom 0 / memcpy of the framebuffer", "BM_WholeWindowPaint/0", "BM_WholeWindowMemcpy",
      1.0},
-    {"Palette edit, 1024x1024 sample by colour, to the repaint, CPU ms", "BM_EditWithSampleByColour", nullptr, 2.0},
+    {"Palette edit, 1024x1024 sample by colour, to the repaint / 2 ms", "BM_EditWithSampleByColour", nullptr, 1.0,
+     2.0},
 };
 
 // Keeps every benchmark's CPU time per iteration, in seconds: the median
@@ -73,9 +75,9 @@ std::vector<bench::AddedRatio>& AddedRatios() {
 }
 
 void PrintRatio(const CollectingReporter& reporter, const char* what, const std::string& measuredName,
-                const char* scaleName, double limit) {
+                const char* scaleName, double limit, double fixedScaleMs = 1.0) {
     const double measured = reporter.Seconds(measuredName);
-    const double scale = scaleName ? reporter.Seconds(scaleName) : 1e-3;
+    const double scale = scaleName ? reporter.Seconds(scaleName) : fixedScaleMs * 1e-3;
     if (measured < 0 || scale <= 0) return;
     const double value = measured / scale;
     if (limit < 0) {
@@ -88,7 +90,7 @@ void PrintRatio(const CollectingReporter& reporter, const char* what, const std:
 void PrintRatios(const CollectingReporter& reporter) {
     std::printf("\nRatios (CPU time, medians)%*s value   limit\n", 34, "");
     for (const Ratio& ratio : kRatios) {
-        PrintRatio(reporter, ratio.what, ratio.measured, ratio.scale, ratio.limit);
+        PrintRatio(reporter, ratio.what, ratio.measured, ratio.scale, ratio.limit, ratio.fixedScale);
     }
     for (const bench::AddedRatio& ratio : AddedRatios()) {
         PrintRatio(reporter, ratio.what.c_str(), ratio.measured, ratio.scale.c_str(), ratio.limit);

@@ -8,14 +8,6 @@
 
 namespace {
 
-EntryMask AllowedEntries(const MappingOptions& options) {
-    EntryMask allowed;
-    allowed.set();
-    if (options.teamColours)
-        for (const std::uint8_t entry : options.teamColours->entries) allowed.reset(entry);
-    return allowed;
-}
-
 PixelRect Clip(const RgbaPixels& picture, PixelRect rect) {
     const int x0 = std::clamp(rect.x, 0, picture.width), y0 = std::clamp(rect.y, 0, picture.height);
     const int x1 = std::clamp(rect.x + std::max(rect.width, 0), x0, picture.width);
@@ -27,19 +19,15 @@ PixelRect Clip(const RgbaPixels& picture, PixelRect rect) {
 // team colours' exact match.
 class PixelRules {
 public:
-    explicit PixelRules(const MappingOptions& options) : team_(options.teamColours) {}
+    explicit PixelRules(const MappingOptions& options) : options_(options) {}
 
     // The index the rules fix for the pixel, or -1 when the search decides.
     int Fixed(const RgbaPixels& picture, int x, int y, std::uint32_t rgb) const {
-        if (picture.Alpha(x, y) < kOpaqueAlpha) return 0;
-        if (team_)
-            for (std::size_t k = 0; k < 4; ++k)
-                if (rgb == (team_->loadedColours[k] & 0xFFFFFFu)) return team_->entries[k];
-        return -1;
+        return FixedIndex(options_, picture.Alpha(x, y), rgb);
     }
 
 private:
-    const std::optional<KeptTeamColours>& team_;
+    const MappingOptions& options_;
 };
 
 void MarkTransparent(const RgbaPixels& picture, const PixelRect& rect, MappedPixels& out) {
@@ -96,6 +84,22 @@ void MapFloydSteinberg(const RgbaPixels& picture, const PixelRect& rect, const P
 }
 
 }  // namespace
+
+EntryMask AllowedEntries(const MappingOptions& options) {
+    EntryMask allowed;
+    allowed.set();
+    if (options.teamColours)
+        for (const std::uint8_t entry : options.teamColours->entries) allowed.reset(entry);
+    return allowed;
+}
+
+int FixedIndex(const MappingOptions& options, std::uint8_t alpha, std::uint32_t rgb) {
+    if (alpha < kOpaqueAlpha) return 0;
+    if (options.teamColours)
+        for (std::size_t k = 0; k < 4; ++k)
+            if (rgb == (options.teamColours->loadedColours[k] & 0xFFFFFFu)) return options.teamColours->entries[k];
+    return -1;
+}
 
 MappedPixels MapColours(const RgbaPixels& picture, PixelRect rect, std::span<const std::uint32_t, 256> palette,
                         const MappingOptions& options) {

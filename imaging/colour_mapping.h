@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -37,6 +38,13 @@ struct MappedPixels {
     std::vector<std::uint8_t> indices;  // rect.width * rect.height, rows from the top
     std::vector<std::uint8_t> transparent;
 };
+
+// The entries a search may choose: all but the eight team groups when the
+// team colours are kept.
+std::bitset<256> AllowedEntries(const MappingOptions& options);
+// The index the rules fix for a pixel before any search (a transparent pixel
+// 0, a kept team colour its entry of group 0), or -1 when the search decides.
+int FixedIndex(const MappingOptions& options, std::uint8_t alpha, std::uint32_t rgb);
 
 // Maps the part `rect` of the picture (clipped to it). No dither and the
 // ordered dither give every pixel the index the whole picture's mapping gives

@@ -2,8 +2,21 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+// std::bit_cast, which the page's older standard library lacks.
+template <typename To, typename From>
+To BitsAs(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
+}  // namespace
 
 namespace {
 
@@ -39,7 +52,7 @@ const Tables& GetTables() {
         static constexpr double kRootOf2[3] = {1.0, 1.2599210498948732, 1.5874010519681994};
         for (int biased = 0; biased < 2048; ++biased) {
             const int e = biased - 1023, q = (e + 3072) / 3 - 1024, r = e - 3 * q;
-            t.rootScale[std::size_t(biased)] = kRootOf2[r] * std::bit_cast<double>(std::uint64_t(q + 1023) << 52);
+            t.rootScale[std::size_t(biased)] = kRootOf2[r] * BitsAs<double>(std::uint64_t(q + 1023) << 52);
         }
         return t;
     }();
@@ -56,7 +69,7 @@ const std::array<double, 256>& LinearTable() { return GetTables().linear; }
 double CubeRoot(double x) {
     if (x <= 0) return 0;
     const Tables& t = GetTables();
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t bits = BitsAs<std::uint64_t>(x);
     const std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
     const std::size_t step = std::size_t(mantissa >> (52 - kRootStepBits));
     const double fraction = double(mantissa & ((std::uint64_t(1) << (52 - kRootStepBits)) - 1)) /

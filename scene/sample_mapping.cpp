@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "imaging/incremental_mapping.h"
 #include "imaging/team_recolour.h"
 #include "pictures/builtin_pictures.h"
 #include "pictures/picture_records.h"
@@ -13,6 +14,9 @@ namespace {
 struct SampleMappingState {
     SampleChoices sampleChoices;
     std::optional<ShownSample> shownSample;
+    // The shown part's mapping, kept so that a palette edit remaps only what
+    // it can change.
+    IncrementalMapping shownMapping;
 } owned;
 
 }  // namespace
@@ -28,10 +32,12 @@ std::array<std::uint8_t, 32> TeamEntries() {
     return entries;
 }
 
-// The colour tables carry a reserved byte the mapping must not see.
+// The colour tables carry a reserved byte the mapping must not see, and lie
+// in a file's bytes, where a DWORD need not be aligned.
 std::array<std::uint32_t, 256> Colours(const DWORD* palette) {
     std::array<std::uint32_t, 256> colours{};
-    for (std::size_t i = 0; i < 256; ++i) colours[i] = palette[i] & 0xFFFFFFu;
+    std::memcpy(colours.data(), palette, sizeof(colours));
+    for (std::uint32_t& colour : colours) colour &= 0xFFFFFFu;
     return colours;
 }
 
@@ -48,27 +54,28 @@ bool EightCopies() {
     return FromFileShown() && sampleChoices.teamColours && FitsTeamCells(*owned.shownSample->picture);
 }
 
-// One part of the picture as it is shown: an index for each pixel and which
-// pixels let the scene show through.
-struct ShownPart {
-    std::vector<std::uint8_t> indices;
-    std::vector<std::uint8_t> transparent;
-};
 
 bool TransparentAt(const DecodedPicture& picture, int x, int y) {
     if (picture.rgba.empty()) return false;
     return picture.rgba[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4 + 3] < kOpaqueAlpha;
 }
 
-ShownPart PartOf(const ShownSample& sample, PixelRect rect, const DWORD* palette) {
+// One part of the picture as it is shown: an index for each pixel and which
+// pixels let the scene show through. The shown part by colour comes from the
+// kept mapping; any other part is made in `scratch`.
+const MappedPixels& PartOf(const ShownSample& sample, PixelRect rect, const DWORD* palette, bool shown,
+                           MappedPixels& scratch) {
     const DecodedPicture& picture = *sample.picture;
     if (sample.mode == SampleMode::kByColour) {
         const RgbaPixels pixels{picture.width, picture.height, picture.rgba};
         const std::array<std::uint32_t, 256> colours = Colours(palette);
-        MappedPixels mapped = MapColours(pixels, rect, colours, SampleMappingOptions(sample.loadedTeamColours));
-        return {std::move(mapped.indices), std::move(mapped.transparent)};
+        const MappingOptions options = SampleMappingOptions(sample.loadedTeamColours);
+        if (shown) return owned.shownMapping.Map(pixels, rect, colours, options);
+        scratch = MapColours(pixels, rect, colours, options);
+        return scratch;
     }
-    ShownPart part;
+    MappedPixels& part = scratch;
+    part.rect = rect;
     part.indices.resize(std::size_t(rect.width) * std::size_t(rect.height));
     part.transparent.resize(part.indices.size());
     for (int y = 0; y < rect.height; ++y) {
@@ -84,7 +91,7 @@ ShownPart PartOf(const ShownSample& sample, PixelRect rect, const DWORD* palette
 
 // Writes the part's opaque pixels with their top-left at column `left`, row
 // `top` from the scene's top.
-void Place(BitmapImage* scene, const std::vector<std::uint8_t>& indices, const ShownPart& part, int width,
+void Place(BitmapImage* scene, const std::vector<std::uint8_t>& indices, const MappedPixels& part, int width,
            int height, int left, int top) {
     for (int y = 0; y < height; ++y) {
         BYTE* row = scene->pixels + std::size_t(scene->height - 1 - (top + y)) * scene->stride + std::size_t(left);
@@ -119,13 +126,18 @@ void BeginSample(std::shared_ptr<const DecodedPicture> picture, bool fromFile, c
     sample.mode = StartingMode(*picture, fromFile);
     sample.picture = std::move(picture);
     sample.fromFile = fromFile;
-    for (std::size_t k = 0; k < 4; ++k) sample.loadedTeamColours[k] = palette[TeamColourTable[k]] & 0xFFFFFFu;
+    const std::array<std::uint32_t, 256> colours = Colours(palette);
+    for (std::size_t k = 0; k < 4; ++k) sample.loadedTeamColours[k] = colours[TeamColourTable[k]];
     const std::size_t sceneBytes = std::size_t(SceneImage->stride) * std::size_t(SceneImage->height);
     sample.sceneUnder.assign(SceneImage->pixels, SceneImage->pixels + sceneBytes);
     owned.shownSample = std::move(sample);
+    owned.shownMapping.Forget();
 }
 
-void EndSample() { owned.shownSample.reset(); }
+void EndSample() {
+    owned.shownSample.reset();
+    owned.shownMapping.Forget();
+}
 
 void DrawShownSample(BitmapImage* scene, const DWORD* palette) {
     if (!owned.shownSample) return;
@@ -139,7 +151,9 @@ void DrawShownSample(BitmapImage* scene, const DWORD* palette) {
     const int height = std::min(picture.height, eight ? kTeamCellSize : int(scene->height));
     if (width <= 0 || height <= 0) return;
     // The lower-left part of the picture, as the preview has always shown a sample.
-    const ShownPart part = PartOf(sample, PixelRect{0, picture.height - height, width, height}, palette);
+    MappedPixels scratch;
+    const MappedPixels& part =
+        PartOf(sample, PixelRect{0, picture.height - height, width, height}, palette, true, scratch);
     const std::array<std::uint8_t, 32> teams = TeamEntries();
     if (eight) {
         for (int group = 0; group < 8; ++group) {
@@ -164,7 +178,8 @@ bool SampleFollowsPalette() { return ShownByColour(); }
 std::vector<std::uint8_t> MapWholeSample(const DWORD* palette, std::uint8_t transparentIndex) {
     if (!owned.shownSample) return {};
     const DecodedPicture& picture = *owned.shownSample->picture;
-    ShownPart whole = PartOf(*owned.shownSample, PixelRect{0, 0, picture.width, picture.height}, palette);
+    MappedPixels whole;
+    PartOf(*owned.shownSample, PixelRect{0, 0, picture.width, picture.height}, palette, false, whole);
     for (std::size_t i = 0; i < whole.indices.size(); ++i)
         if (whole.transparent[i]) whole.indices[i] = transparentIndex;
     return std::move(whole.indices);
@@ -208,4 +223,5 @@ void ToggleTransparentAsSelected() {
 void ResetSampleMapping() {
     owned.sampleChoices = SampleChoices{};
     owned.shownSample.reset();
+    owned.shownMapping.Forget();
 }

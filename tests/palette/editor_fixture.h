@@ -20,6 +20,7 @@
 #include "platform/core/core.h"
 #include "platform/headless/headless.h"
 #include "scene/peons.h"
+#include "scene/samples.h"
 #include "scene/view.h"
 #include "shell/services.h"
 
@@ -105,6 +106,7 @@ protected:
         ResetPropagation();
         SelectEntry(-1);
         ResetPeons();
+        ForgetSample();
         ResetView();
         RenderPeons();
         Validate();

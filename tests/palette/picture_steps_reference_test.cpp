@@ -8,15 +8,20 @@
 // them.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "imaging/colour_mapping.h"
+#include "scene/sample_mapping.h"
 #include "scene/samples.h"
 #include "shell/commands.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/palette/editor_fixture.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/temporary_folder.h"
 
 namespace palette_test {
 namespace {
@@ -71,6 +76,15 @@ struct Model {
     Bytes variants[8];
     std::array<BYTE, 8> frames{};
     bool peonsShown = true;
+    // A picture from a file shown by colour: its pixels (RGBA rows from the
+    // top), the scene's pixels when it was first shown, and how it is mapped.
+    struct ByColour {
+        int width, height;
+        std::vector<std::uint8_t> rgba;
+        Bytes under;
+        MappingOptions options;
+    };
+    std::optional<ByColour> byColour;
 
     static constexpr int kPlaces[8][2] = {{128, 440}, {128, 376}, {128, 312}, {128, 248},
                                           {128, 184}, {64, 312},  {64, 248},  {64, 184}};
@@ -104,8 +118,44 @@ struct Model {
         swatch = source;
         SetTable(scene, source.data());
         SetTable(sheet, source.data());
+        if (byColour) MapSample();
         backup = scene;
         RenderPeons();
+    }
+
+    // The scene kept under the sample, then the lower-left part of the
+    // picture (at most the scene's size) mapped afresh to the palette,
+    // upright at the top-left, its transparent pixels left to the scene.
+    void MapSample() {
+        const Layout at(scene);
+        std::copy(byColour->under.begin() + std::ptrdiff_t(at.pixels), byColour->under.end(),
+                  scene.begin() + std::ptrdiff_t(at.pixels));
+        const int width = std::min(byColour->width, 256), height = std::min(byColour->height, 512);
+        std::array<std::uint32_t, 256> colours;
+        for (std::size_t i = 0; i < 256; ++i) colours[i] = swatch[i] & 0xFFFFFF;
+        const MappedPixels mapped = MapColours(RgbaPixels{byColour->width, byColour->height, byColour->rgba},
+                                               PixelRect{0, byColour->height - height, width, height}, colours,
+                                               byColour->options);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t from = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                if (!mapped.transparent[from]) scene[at.pixels + std::size_t(511 - y) * at.stride + std::size_t(x)] =
+                                                   mapped.indices[from];
+            }
+    }
+
+    // Shown over the scene as it is now, with group 0's colours of now.
+    void ShowByColour(int width, int height, const std::vector<std::uint8_t>& rgba, Dithering dithering,
+                      bool keepTeams) {
+        byColour = ByColour{width, height, rgba, scene, {dithering, {}}};
+        if (keepTeams) {
+            KeptTeamColours kept;
+            std::copy(TeamColourTable, TeamColourTable + 32, kept.entries.begin());
+            for (std::size_t k = 0; k < 4; ++k) kept.loadedColours[k] = swatch[TeamColourTable[k]] & 0xFFFFFF;
+            byColour->options.teamColours = kept;
+        }
+        peonsShown = false;
+        ApplyPalette(swatch);
     }
 
     void SetEntryColor(int index, DWORD colour) {
@@ -115,7 +165,17 @@ struct Model {
         ApplyPalette(swatch);
     }
 
+    // Each step maps a sample shown by colour from the kept scene up, so
+    // only the last mapping shows: the steps before it skip it.
     void Spread(int first, int second) {
+        std::optional<ByColour> shown = std::move(byColour);
+        byColour.reset();
+        SpreadSteps(first, second);
+        byColour = std::move(shown);
+        if (byColour) ApplyPalette(swatch);
+    }
+
+    void SpreadSteps(int first, int second) {
         const int lo = std::min(first, second), hi = std::max(first, second), n = hi - lo;
         if (n < 2) return;
         long long value[3], step[3];
@@ -146,6 +206,7 @@ struct Model {
     }
 
     void RestoreDefaultScene() {
+        byColour.reset();
         scene = pristineScene;
         backup = scene;
         peonsShown = true;
@@ -159,6 +220,33 @@ Bytes SmallSample() {
     Bytes bytes = bmp_writer::Blank(100, 200, 8);
     for (std::size_t i = 54 + 1024; i < bytes.size(); ++i) bytes[i] = static_cast<BYTE>(i * 13 / 7);
     return bytes;
+}
+
+// A true-colour picture wider than the scene: blocks of 64 colours with a
+// little noise (few enough colours to map quickly in a debug build), blocks
+// of transparent pixels (fully and partly) through which the kept scene
+// shows, group 0's colours of `palette`, and some of its other colours
+// exactly.
+std::vector<std::uint8_t> TrueColourPicture(int width, int height, const Palette& palette) {
+    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int block = x / 6 + 7 * (y / 5), noise = (x * y) % 5;
+            std::uint32_t rgb = 0;
+            for (int channel = 0; channel < 3; ++channel)
+                rgb = rgb << 8 | std::uint32_t(20 + 70 * ((block >> (2 * channel)) & 3) + noise * (channel + 1));
+            std::uint8_t alpha = 255;
+            if ((x / 9 + y / 7) % 5 == 0) {
+                alpha = (x + y) % 2 ? 0 : 100;
+            } else if ((x / 13 + y / 11) % 6 == 0) {
+                rgb = palette[TeamColourTable[(x + y) % 4]] & 0xFFFFFF;
+            } else if ((x + y) % 17 == 0) {
+                rgb = palette[std::size_t(x * 7 + y) % 256] & 0xFFFFFF;
+            }
+            std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            p[0] = std::uint8_t(rgb >> 16), p[1] = std::uint8_t(rgb >> 8), p[2] = std::uint8_t(rgb), p[3] = alpha;
+        }
+    return rgba;
 }
 
 std::string FirstDifference(const Bytes& editor, const Bytes& model) {
@@ -183,6 +271,7 @@ protected:
     }
 
     void TearDown() override {
+        ForgetSample();
         ResetPeons();
         EditorTest::TearDown();
     }
@@ -218,6 +307,38 @@ protected:
         UndoPaletteChange();
         std::memcpy(model.swatch.data(), SwatchImage->colorTable, 1024);  // the history is not modelled
         model.ApplyPalette(model.swatch);
+    }
+
+    // Load Sample with a file, as the user picks it.
+    static void LoadSampleFile(const std::string& path) {
+        headless::Answer open;
+        open.kind = headless::DialogKind::Open;
+        open.path = path;
+        headless::QueueAnswer(open);
+        ShowSample(nullptr);
+        ASSERT_TRUE(headless::PendingAnswers().empty());
+    }
+
+    // Edits of the entry the sample's top-left pixel shows, of a team entry
+    // and to a lower entry's colour, each undone, then a spread and its undo.
+    void EditShownSample(const std::string& when) {
+        const int shown = SceneImage->pixels[std::size_t(SceneImage->height - 1) * SceneImage->stride + 20];
+        const struct {
+            int entry;
+            DWORD colour;
+        } edits[] = {{shown, Rgb(255, 0, 255)}, {208, Rgb(0, 255, 0)}, {60, model.swatch[20] & 0xFFFFFF}};
+        for (const auto& edit : edits) {
+            SetEntryColor(edit.entry, edit.colour);
+            model.SetEntryColor(edit.entry, edit.colour);
+            ASSERT_NO_FATAL_FAILURE(ExpectSame(when + ": edit entry " + std::to_string(edit.entry)));
+        }
+        Undo();
+        ASSERT_NO_FATAL_FAILURE(ExpectSame(when + ": undo"));
+        SpreadEntries(30, 130);
+        model.Spread(30, 130);
+        ASSERT_NO_FATAL_FAILURE(ExpectSame(when + ": spread 30..130"));
+        Undo();
+        ASSERT_NO_FATAL_FAILURE(ExpectSame(when + ": undo of the spread"));
     }
 
     Model model;
@@ -309,6 +430,51 @@ TEST_F(PictureStepsReferenceTest, PalettesModesAndSamplesLeaveEveryPictureAsTheP
 
     SpreadEntries(7, 8);  // neighbours: nothing to spread
     ASSERT_NO_FATAL_FAILURE(ExpectSame("spread between neighbours"));
+}
+
+// A picture shown by colour, with each dither, team colours kept and free:
+// the scene and its backup hold what restoring the bare scene, installing
+// the palette, mapping the sample afresh and taking the backup leave.
+TEST_F(PictureStepsReferenceTest, ASampleShownByColourIsMappedAsThePlainStepsMapIt) {
+    const test_support::TemporaryFolder folder("k2pal-picture-steps");
+    ASSERT_FALSE(folder.Path().empty());
+    constexpr int kWidth = 270, kHeight = 40;
+    const std::vector<std::uint8_t> rgba = TrueColourPicture(kWidth, kHeight, model.swatch);
+    const std::string path = folder.File("sprite.bmp");
+    {
+        const Bytes file = bmp_writer::Rgba32(kWidth, kHeight, rgba);
+        FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
+        ASSERT_EQ(std::fclose(out), 0);
+    }
+    const struct {
+        UINT command;
+        Dithering dithering;
+    } dithers[] = {{IDM_DITHER_NONE, Dithering::kNone},
+                   {IDM_DITHER_ORDERED, Dithering::kOrdered},
+                   {IDM_DITHER_FLOYD_STEINBERG, Dithering::kFloydSteinberg}};
+    for (const bool keepTeams : {true, false}) {
+        const std::string teams = keepTeams ? "team colours kept" : "team colours free";
+        if (sampleChoices.keepTeamColours != keepTeams) SampleColoursCommand(IDM_KEEP_TEAM_COLOURS);
+        SampleColoursCommand(IDM_DITHER_NONE);
+        ASSERT_NO_FATAL_FAILURE(LoadSampleFile(path));
+        ASSERT_TRUE(SampleFollowsPalette());
+        model.ShowByColour(kWidth, kHeight, rgba, Dithering::kNone, keepTeams);
+        ASSERT_NO_FATAL_FAILURE(ExpectSame(teams + ": shown"));
+        for (const auto& dither : dithers) {
+            const std::string when = teams + ", dithering " + std::to_string(int(dither.dithering));
+            SampleColoursCommand(dither.command);
+            model.byColour->options.dithering = dither.dithering;
+            model.ApplyPalette(model.swatch);
+            ASSERT_NO_FATAL_FAILURE(ExpectSame(when + ": chosen"));
+            ASSERT_NO_FATAL_FAILURE(EditShownSample(when));
+        }
+        RestoreDefaultScene();
+        SyncFrames();
+        model.RestoreDefaultScene();
+        ASSERT_NO_FATAL_FAILURE(ExpectSame(teams + ": default scene"));
+    }
 }
 
 }  // namespace

@@ -83,6 +83,40 @@ inline Bytes Blank(std::int32_t width, std::int32_t height, int bitCount) {
     return out;
 }
 
+// A 32-bit file of RGBA rows from the top (red, green, blue, alpha a
+// pixel), its 56-byte header giving the alpha mask, so the alpha counts.
+inline Bytes Rgba32(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    constexpr std::size_t kOffBits = 14 + 56;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    Bytes out(kOffBits + count * 4, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out, 2, static_cast<std::uint32_t>(out.size()));
+    Put32(out, 10, kOffBits);
+    Put32(out, 14, 56);
+    Put32(out, 18, static_cast<std::uint32_t>(width));
+    Put32(out, 22, static_cast<std::uint32_t>(height));
+    Put16(out, 26, 1);
+    Put16(out, 28, 32);
+    Put32(out, 30, 3);  // bit fields
+    const std::uint32_t masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    for (std::size_t i = 0; i < 4; ++i) {
+        Put32(out, 54 + 4 * i, masks[i]);
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t from = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+            const std::size_t to =
+                kOffBits + (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+            out[to] = rgba[from + 2];
+            out[to + 1] = rgba[from + 1];
+            out[to + 2] = rgba[from];
+            out[to + 3] = rgba[from + 3];
+        }
+    }
+    return out;
+}
+
 // Uncompressed rows in the order the file stores them.
 inline Bytes PlainRows(const Picture& picture, bool topDown) {
     const std::size_t stride = Stride(picture.width);
