@@ -26,10 +26,6 @@ struct SampleState {
     std::shared_ptr<const DecodedPicture> rememberedSample;
 } owned;
 
-// The preview picture's size: at most this much of a sample is shown.
-constexpr LONG kSceneWidth = 256;
-constexpr LONG kSceneHeight = 512;
-
 constexpr char kNotEightBit[] = "Not an 8 bit .BMP file";
 constexpr char kCannotRead[] = "Could not read the picture: ";
 
