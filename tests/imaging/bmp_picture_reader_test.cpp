@@ -2,6 +2,7 @@
 // and the limits, one byte short and exactly enough.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -119,6 +120,45 @@ TEST(BmpPictureReader, EveryDepthGivesItsColoursAndIndices) {
         EXPECT_EQ(ColoursOf(*read), c.colours);
         EXPECT_EQ(read->indices, c.indices);
         EXPECT_EQ(read->HasIndices(), !c.indices.empty());
+    }
+}
+
+// Every one of the 65536 values of a 16-bit pixel, in a picture wide enough
+// for the loops that take eight pixels at once, widens each channel's bits:
+// 5-6-5, 4-4-4-4 with alpha, 1-5-5-5 with a one-bit alpha.
+TEST(BmpPictureReader, EverySixteenBitValueWidensItsBits) {
+    std::vector<Bytes> rows(256);
+    for (std::uint32_t v = 0; v < 65536; ++v) {
+        rows[v / 256].push_back(static_cast<std::uint8_t>(v));
+        rows[v / 256].push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    const auto widen = [](std::uint32_t value, int bits) {
+        std::uint32_t wide = 0;
+        for (int i = 0; i < 8; ++i) {  // bit 7 - i of the result is bit (bits - 1 - i % bits) of the value
+            wide |= ((value >> (bits - 1 - i % bits)) & 1) << (7 - i);
+        }
+        return wide;
+    };
+    const std::uint32_t maskSets[][4] = {
+        {0xF800, 0x07E0, 0x001F, 0}, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x7C00, 0x03E0, 0x001F, 0x8000}};
+    for (const auto& masks : maskSets) {
+        SCOPED_TRACE(masks[0]);
+        const Result<DecodedPicture> read = Read(WithMasks(File(256, 256, 16, rows), 3, masks[0], masks[1], masks[2], masks[3]));
+        ASSERT_TRUE(read.ok()) << read.reason();
+        for (std::uint32_t v = 0; v < 65536; ++v) {
+            std::uint8_t expected[4];
+            for (int c = 0; c < 4; ++c) {
+                const std::uint32_t mask = masks[c];
+                const int shift = mask == 0 ? 0 : std::countr_zero(mask);
+                const int bits = mask == 0 ? 0 : std::popcount(mask);
+                expected[c] = static_cast<std::uint8_t>(bits == 0 ? (c == 3 ? 255 : 0) : widen((v & mask) >> shift, bits));
+            }
+            const std::size_t top = 255 - v / 256;  // stored bottom-up
+            const std::size_t at = 4 * (top * 256 + v % 256);
+            ASSERT_EQ(Bytes(read->rgba.begin() + static_cast<std::ptrdiff_t>(at), read->rgba.begin() + static_cast<std::ptrdiff_t>(at + 4)),
+                      Bytes(expected, expected + 4))
+                << "value " << v;
+        }
     }
 }
 
