@@ -114,7 +114,8 @@ std::size_t FromWords16Layout(const std::uint8_t* row, std::size_t width, std::u
 bool Is(const Channel16 (&c)[4], std::initializer_list<int> layout) {
     const int* v = layout.begin();
     for (int i = 0; i < 4; ++i) {
-        if (c[i].bits != v[2 * i + 1] || (c[i].bits != 0 && c[i].shift != v[2 * i])) {
+        const unsigned contiguous = ((1u << v[2 * i + 1]) - 1) << v[2 * i];
+        if (c[i].bits != v[2 * i + 1] || (c[i].bits != 0 && (c[i].shift != v[2 * i] || c[i].mask != contiguous))) {
             return false;
         }
     }

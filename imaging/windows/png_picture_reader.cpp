@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_reader.h"
 #include "imaging/pixel_rows.h"
 #include "imaging/windows/native_png.h"
 
@@ -53,7 +54,9 @@ Result<DecodedPicture> ReadPngPicture(std::span<const std::uint8_t> bytes, std::
     // Some codecs (Wine's) give a greyscale picture with a tRNS value as
     // indexed; it has no colour table of its own, so it gives colours alone,
     // as with libpng.
-    if (bytes.size() <= kColourTypeAt || bytes[kColourTypeAt] != kIndexedColourType) {
+    ByteReader header(bytes);
+    std::uint8_t colourType = 0;
+    if (!header.seek(kColourTypeAt) || !header.read_u8(&colourType) || colourType != kIndexedColourType) {
         picture.indices.clear();
         picture.colorTable.clear();
     }

@@ -74,6 +74,21 @@ struct DepthCase {
     Bytes indices;  // empty: none expected
 };
 
+// Masks right after a 40-byte header: three with bit fields, four (alpha
+// last) with alpha bit fields.
+Bytes MasksAfterHeader(Bytes bytes, std::uint32_t compression, std::vector<std::uint32_t> masks) {
+    Bytes words;
+    for (const std::uint32_t mask : masks) {
+        words.insert(words.end(), {static_cast<std::uint8_t>(mask), static_cast<std::uint8_t>(mask >> 8),
+                                   static_cast<std::uint8_t>(mask >> 16), static_cast<std::uint8_t>(mask >> 24)});
+    }
+    bytes.insert(bytes.begin() + 54, words.begin(), words.end());
+    Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    Put32(bytes, 10, bmp_writer::Get32(bytes, 10) + static_cast<std::uint32_t>(words.size()));
+    Put32(bytes, 30, compression);
+    return bytes;
+}
+
 std::vector<DepthCase> DepthCases() {
     const std::vector<std::uint32_t> two = {0x00102030, 0x00F0E0D0};
     std::vector<std::uint32_t> sixteen;
@@ -96,6 +111,10 @@ std::vector<DepthCase> DepthCases() {
          {}},
         {"16 bits, 4-4-4-4 with alpha",
          WithMasks(File(1, 1, 16, {{0x8F, 0x4C}}), 3, 0x0F00, 0x00F0, 0x000F, 0xF000), {0xCC88FF44}, {}},
+        {"16 bits, alpha bit fields after a 40-byte header",
+         MasksAfterHeader(File(1, 1, 16, {{0x8F, 0x4C}}), 6, {0x0F00, 0x00F0, 0x000F, 0xF000}), {0xCC88FF44}, {}},
+        {"32 bits, bit fields after a 40-byte header: no alpha",
+         MasksAfterHeader(File(1, 1, 32, {{0x11, 0x22, 0x33, 0x44}}), 3, {0xFF, 0xFF00, 0xFF0000}), {0x112233FF}, {}},
         {"24 bits", File(2, 2, 24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
          {0x090807FF, 0x0C0B0AFF, 0x030201FF, 0x060504FF}, {}},
         {"32 bits without an alpha mask: the fourth byte is not alpha", File(1, 1, 32, {{1, 2, 3, 0x80}}),
