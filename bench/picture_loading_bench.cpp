@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -264,11 +265,16 @@ void Decode(benchmark::State& state, const Kind& kind) {
     }
 }
 
-// What Load Sample will do: the file through the editor's bounded read, then the reader.
+// From the file to the picture: the file through the editor's bounded read,
+// into memory that is not filled first, then the reader.
 void Load(benchmark::State& state, const Kind& kind) {
     const std::string& path = FileOf(kind).path;
     for (auto _ : state) {
-        const Result<Bytes> bytes = ReadFileBytes(path.c_str(), kLimit);
+        std::unique_ptr<std::uint8_t[]> memory;
+        const Result<std::span<std::uint8_t>> bytes = ReadFileInto(path.c_str(), kLimit, [&memory](std::size_t size) {
+            memory.reset(new (std::nothrow) std::uint8_t[size]);
+            return memory.get();
+        });
         Result<DecodedPicture> read = bytes ? ReadPicture(*bytes, kLimit) : Result<DecodedPicture>(bytes.error());
         if (!read) {
             state.SkipWithError(read.reason().c_str());

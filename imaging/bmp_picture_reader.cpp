@@ -8,6 +8,7 @@
 #include "base/byte_reader.h"
 #include "imaging/bmp_header.h"
 #include "imaging/bmp_rle.h"
+#include "imaging/pixel_rows.h"
 
 namespace {
 
@@ -73,22 +74,6 @@ Result<Shape> CheckShape(const Header& header, std::uint64_t maxPixelBytes) {
     return shape;
 }
 
-DecodedPicture Allocate(const Shape& shape) {
-    DecodedPicture picture;
-    picture.width = static_cast<int>(shape.width);
-    picture.height = static_cast<int>(shape.rows);
-    picture.rgba.resize(static_cast<std::size_t>(shape.width * shape.rows * 4));
-    if (shape.indexed) {
-        picture.indices.resize(static_cast<std::size_t>(shape.width * shape.rows));
-    }
-    return picture;
-}
-
-// Where stored row y (in the file's order) lands, counted from the top.
-std::size_t TopRow(const Shape& shape, std::uint64_t y) {
-    return static_cast<std::size_t>(shape.topDown ? y : shape.rows - 1 - y);
-}
-
 Result<std::span<const std::uint8_t>> TakeRows(ByteReader& reader, const Shape& shape) {
     const std::uint64_t bytes = shape.stride * shape.rows;
     std::span<const std::uint8_t> rows;
@@ -103,33 +88,45 @@ std::uint32_t Rgba(std::uint32_t red, std::uint32_t green, std::uint32_t blue, s
     return red | (green << 8) | (blue << 16) | (alpha << 24);
 }
 
-// One stored row of 1, 4 or 8 bits into one index a pixel.
-void UnpackRow(const std::uint8_t* row, int bitCount, std::uint64_t width, std::uint8_t* out) {
-    const std::size_t n = static_cast<std::size_t>(width);
-    if (bitCount == 8) {
-        std::memcpy(out, row, n);
-    } else if (bitCount == 4) {
-        for (std::size_t x = 0; x + 1 < n; x += 2) {
-            out[x] = row[x / 2] >> 4;
-            out[x + 1] = row[x / 2] & 15;
-        }
-        if (n % 2 != 0) {
-            out[n - 1] = row[n / 2] >> 4;
-        }
-    } else {
-        for (std::size_t x = 0; x < n; ++x) {
-            out[x] = (row[x / 8] >> (7 - x % 8)) & 1;
-        }
+// Sets the size and makes room for the rows that AppendRow adds from the top.
+void StartRows(DecodedPicture& picture, const Shape& shape) {
+    picture.width = static_cast<int>(shape.width);
+    picture.height = static_cast<int>(shape.rows);
+    picture.rgba.reserve(static_cast<std::size_t>(shape.width * shape.rows * 4));
+    if (shape.indexed) {
+        picture.indices.reserve(static_cast<std::size_t>(shape.width * shape.rows));
     }
 }
 
-// The indices' colours through the table; an index past the table is black.
-void ColourIndices(DecodedPicture& picture, const std::uint32_t (&lookup)[256]) {
-    std::uint8_t* out = picture.rgba.data();
-    for (const std::uint8_t index : picture.indices) {
-        std::memcpy(out, &lookup[index], 4);
-        out += 4;
+// Each row is made in a buffer that stays in the cache and then appended, so
+// every byte of a large picture goes to memory once, with no zero fill first.
+void AppendRow(std::vector<std::uint8_t>& to, const std::uint8_t* row, std::size_t bytes) {
+    to.insert(to.end(), row, row + bytes);
+}
+
+// The stored row that lands `top` rows from the top.
+const std::uint8_t* StoredRow(std::span<const std::uint8_t> rows, const Shape& shape, std::uint64_t top) {
+    return rows.data() + (shape.topDown ? top : shape.rows - 1 - top) * shape.stride;
+}
+
+Result<DecodedPicture> ReadRleIndices(ByteReader& reader, const Header& header, const Shape& shape,
+                                      const std::uint32_t (&lookup)[256], DecodedPicture picture) {
+    // Runs land anywhere, and the pixels they skip stay 0.
+    picture.width = static_cast<int>(shape.width);
+    picture.height = static_cast<int>(shape.rows);
+    picture.indices.resize(static_cast<std::size_t>(shape.width * shape.rows));
+    picture.rgba.resize(picture.indices.size() * 4);
+    std::uint8_t* indices = picture.indices.data();
+    const bmp::RleKind kind = header.bitCount == 8 ? bmp::RleKind::kRle8 : bmp::RleKind::kRle4;
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(shape.width);
+    std::uint8_t* firstRow = indices + (shape.topDown ? 0 : (shape.rows - 1) * shape.width);
+    if (const Result<void> decoded =
+            bmp::DecodeRle(reader, kind, shape.width, shape.rows, firstRow, shape.topDown ? step : -step);
+        !decoded) {
+        return decoded.error();
     }
+    pixel_rows::Colour(indices, picture.indices.size(), lookup, picture.rgba.data());
+    return picture;
 }
 
 Result<DecodedPicture> ReadIndexed(ByteReader& reader, const Header& header, const Shape& shape) {
@@ -153,7 +150,7 @@ Result<DecodedPicture> ReadIndexed(ByteReader& reader, const Header& header, con
         rows = *taken;
     }
 
-    DecodedPicture picture = Allocate(shape);
+    DecodedPicture picture;
     std::uint32_t lookup[256];
     std::fill(std::begin(lookup), std::end(lookup), Rgba(0, 0, 0, 255));
     for (std::uint32_t i = 0; i < entries; ++i) {
@@ -161,23 +158,24 @@ Result<DecodedPicture> ReadIndexed(ByteReader& reader, const Header& header, con
         picture.colorTable.push_back(color & 0xFFFFFFu);
         lookup[i] = Rgba((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
     }
-    std::uint8_t* indices = picture.indices.data();
-    if (header.compression == bmp::kCompressionNone) {
-        for (std::uint64_t y = 0; y < shape.rows; ++y) {
-            UnpackRow(rows.data() + y * shape.stride, header.bitCount, shape.width,
-                      indices + TopRow(shape, y) * shape.width);
-        }
-    } else {
-        const bmp::RleKind kind = header.bitCount == 8 ? bmp::RleKind::kRle8 : bmp::RleKind::kRle4;
-        const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(shape.width);
-        if (const Result<void> decoded = bmp::DecodeRle(reader, kind, shape.width, shape.rows,
-                                                        indices + TopRow(shape, 0) * shape.width,
-                                                        shape.topDown ? step : -step);
-            !decoded) {
-            return decoded.error();
-        }
+    if (header.compression != bmp::kCompressionNone) {
+        return ReadRleIndices(reader, header, shape, lookup, std::move(picture));
     }
-    ColourIndices(picture, lookup);
+    StartRows(picture, shape);
+    const std::size_t width = static_cast<std::size_t>(shape.width);
+    std::vector<std::uint8_t> indexRow(width);
+    std::vector<std::uint8_t> colourRow(width * 4);
+    for (std::uint64_t top = 0; top < shape.rows; ++top) {
+        const std::uint8_t* stored = StoredRow(rows, shape, top);
+        const std::uint8_t* indices = stored;
+        if (header.bitCount != 8) {
+            pixel_rows::Unpack(stored, header.bitCount, width, indexRow.data());
+            indices = indexRow.data();
+        }
+        pixel_rows::Colour(indices, width, lookup, colourRow.data());
+        AppendRow(picture.indices, indices, width);
+        AppendRow(picture.rgba, colourRow.data(), colourRow.size());
+    }
     return picture;
 }
 
@@ -237,9 +235,10 @@ void MasksOf(const Header& header, std::uint32_t (&masks)[4]) {
     masks[3] = header.hasMasks ? header.masks[3] : 0;
 }
 
-void DecodeDirectRow(const std::uint8_t* row, int bitCount, std::uint64_t width, const Channel (&channels)[4],
+// Any masks, a channel at a time: the general case, for small pictures.
+void DecodeMaskedRow(const std::uint8_t* row, int bitCount, std::size_t width, const Channel (&channels)[4],
                      std::uint8_t* out) {
-    for (std::uint64_t x = 0; x < width; ++x, out += 4) {
+    for (std::size_t x = 0; x < width; ++x) {
         std::uint32_t pixel = 0;
         if (bitCount == 16) {
             pixel = std::uint32_t{row[2 * x]} | (std::uint32_t{row[2 * x + 1]} << 8);
@@ -248,17 +247,7 @@ void DecodeDirectRow(const std::uint8_t* row, int bitCount, std::uint64_t width,
         }
         const std::uint32_t alpha = channels[3].mask != 0 ? channels[3].Of(pixel) : 255;
         const std::uint32_t rgba = Rgba(channels[0].Of(pixel), channels[1].Of(pixel), channels[2].Of(pixel), alpha);
-        std::memcpy(out, &rgba, 4);
-    }
-}
-
-// 24 bits, and 32 bits as blue, green, red and an unused or alpha byte.
-void DecodeByteRow(const std::uint8_t* row, int bytesPerPixel, bool alpha, std::uint64_t width, std::uint8_t* out) {
-    for (std::uint64_t x = 0; x < width; ++x, row += bytesPerPixel, out += 4) {
-        out[0] = row[2];
-        out[1] = row[1];
-        out[2] = row[0];
-        out[3] = alpha ? row[3] : 255;
+        std::memcpy(out + 4 * x, &rgba, 4);
     }
 }
 
@@ -272,20 +261,35 @@ Result<DecodedPicture> ReadDirect(ByteReader& reader, const Header& header, cons
     }
     std::uint32_t masks[4] = {};
     MasksOf(header, masks);
+    // A 24-bit pixel has no fourth byte, whatever masks the header gives.
+    const bool alpha = header.bitCount == 32 && masks[3] != 0;
     const bool bytewise = header.bitCount == 24 || (header.bitCount == 32 && masks[0] == 0xFF0000 &&
                                                     masks[1] == 0xFF00 && masks[2] == 0xFF &&
                                                     (masks[3] == 0 || masks[3] == 0xFF000000u));
     const Channel channels[4] = {Channel(masks[0]), Channel(masks[1]), Channel(masks[2]), Channel(masks[3])};
-    DecodedPicture picture = Allocate(shape);
-    for (std::uint64_t y = 0; y < shape.rows; ++y) {
-        const std::uint8_t* row = rows->data() + y * shape.stride;
-        std::uint8_t* out = picture.rgba.data() + TopRow(shape, y) * shape.width * 4;
-        if (bytewise) {
-            // A 24-bit pixel has no fourth byte, whatever masks the header gives.
-            DecodeByteRow(row, header.bitCount / 8, header.bitCount == 32 && masks[3] != 0, shape.width, out);
+    // 16 bits with channels of 8 bits or fewer, as every writer makes them.
+    pixel_rows::Channel16 narrow[4];
+    bool allNarrow = header.bitCount == 16;
+    for (int c = 0; c < 4; ++c) {
+        allNarrow = allNarrow && channels[c].bits <= 8;
+        narrow[c] = {static_cast<std::uint16_t>(channels[c].mask), channels[c].shift, channels[c].bits};
+    }
+    DecodedPicture picture;
+    StartRows(picture, shape);
+    const std::size_t width = static_cast<std::size_t>(shape.width);
+    std::vector<std::uint8_t> colourRow(width * 4);
+    for (std::uint64_t top = 0; top < shape.rows; ++top) {
+        const std::uint8_t* row = StoredRow(*rows, shape, top);
+        if (header.bitCount == 24) {
+            pixel_rows::FromBgr(row, width, colourRow.data());
+        } else if (bytewise) {
+            pixel_rows::FromBgra(row, width, alpha, colourRow.data());
+        } else if (allNarrow) {
+            pixel_rows::FromWords16(row, width, narrow, colourRow.data());
         } else {
-            DecodeDirectRow(row, header.bitCount, shape.width, channels, out);
+            DecodeMaskedRow(row, header.bitCount, width, channels, colourRow.data());
         }
+        AppendRow(picture.rgba, colourRow.data(), colourRow.size());
     }
     return picture;
 }

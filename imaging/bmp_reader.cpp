@@ -209,10 +209,9 @@ bool IsNormalEightBitFile(std::span<const std::uint8_t> bytes) {
     }
     const std::uint64_t stride = (static_cast<std::uint64_t>(header.width) + 3) / 4 * 4;
     const std::uint64_t pixelBytes = stride * static_cast<std::uint64_t>(header.height);
-    const std::uint32_t bfSize = std::uint32_t{bytes[2]} | (std::uint32_t{bytes[3]} << 8) |
-                                 (std::uint32_t{bytes[4]} << 16) | (std::uint32_t{bytes[5]} << 24);
-    return pixelBytes <= kMaxDecodedPixelBytes && bytes.size() == kNormalOffBits + pixelBytes &&
-           bfSize == bytes.size();
+    std::uint32_t bfSize = 0;
+    return reader.seek(2) && reader.read_u32le(&bfSize) && pixelBytes <= kMaxDecodedPixelBytes &&
+           bytes.size() == kNormalOffBits + pixelBytes && bfSize == bytes.size();
 }
 
 Result<BmpColorTable> ReadBmpColorTable(std::span<const std::uint8_t> bytes) {

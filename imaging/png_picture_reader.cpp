@@ -1,6 +1,6 @@
 // libpng reports errors by longjmp, so the function that holds the setjmp
 // keeps only plain locals, and every C++ object it fills lives in the job
-// its caller owns.
+// its caller owns, sized before libpng runs again.
 #include "imaging/png_picture_reader.h"
 
 #include <png.h>
@@ -12,6 +12,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include "imaging/pixel_rows.h"
 
 namespace {
 
@@ -27,9 +29,16 @@ struct PngJob {
     std::size_t position = 0;
     std::uint64_t maxPixelBytes = 0;
     DecodedPicture* picture = nullptr;
+    bool interlaced = false;
+    // Interlaced: a pointer to each row of the whole picture. Otherwise one
+    // row at a time, made in these buffers and appended.
     std::vector<png_bytep> rows;
-    // An indexed picture's palette as 0xAARRGGBB, alpha from tRNS.
-    std::uint32_t palette[256] = {};
+    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> colourRow;
+    // An indexed picture's colours as 8-bit RGBA words, alpha from tRNS; an
+    // index past the palette is black.
+    std::uint32_t lookup[256] = {};
+    std::uint32_t palette[256] = {};  // 0x00RRGGBB
     int paletteCount = 0;
     char error[200] = {};
 };
@@ -74,20 +83,44 @@ void SetTransforms(png_structp png, png_infop info) {
     png_read_update_info(png, info);
 }
 
-// Room for the pixels and a pointer to each row; false when memory runs out.
+// The palette (PLTE comes before the pixels) and tRNS, as plain values.
+void TakePalette(png_structp png, png_infop info, PngJob* job) {
+    png_colorp palette = nullptr;
+    int count = 0;
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    png_get_PLTE(png, info, &palette, &count);
+    png_get_tRNS(png, info, &alpha, &alphaCount, nullptr);
+    std::fill(std::begin(job->lookup), std::end(job->lookup), 0xFF000000u);
+    job->paletteCount = std::clamp(count, 0, 256);
+    for (int i = 0; i < job->paletteCount; ++i) {
+        const png_color c = palette[i];
+        const std::uint32_t a = i < alphaCount ? alpha[i] : 255u;
+        job->palette[i] = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+        job->lookup[i] = c.red | (std::uint32_t{c.green} << 8) | (std::uint32_t{c.blue} << 16) | (a << 24);
+    }
+}
+
+// Room for the pixels (and, interlaced, a pointer to each row); false when
+// memory runs out. Rows that are appended find the room reserved, so
+// appending them allocates nothing.
 bool Allocate(PngJob* job, png_uint_32 width, png_uint_32 height, bool indexed) {
     try {
         DecodedPicture& picture = *job->picture;
         picture.width = static_cast<int>(width);
         picture.height = static_cast<int>(height);
-        picture.rgba.resize(std::size_t{width} * height * 4);
-        std::uint8_t* target = picture.rgba.data();
-        std::size_t rowBytes = std::size_t{width} * 4;
-        if (indexed) {
-            picture.indices.resize(std::size_t{width} * height);
-            target = picture.indices.data();
-            rowBytes = width;
+        const std::size_t pixels = std::size_t{width} * height;
+        if (!job->interlaced) {
+            picture.rgba.reserve(pixels * 4);
+            picture.indices.reserve(indexed ? pixels : 0);
+            job->row.resize(indexed ? width : std::size_t{width} * 4);
+            job->colourRow.resize(indexed ? std::size_t{width} * 4 : 0);
+            return true;
         }
+        picture.rgba.resize(pixels * 4);
+        picture.indices.resize(indexed ? pixels : 0);
+        std::uint8_t* target = indexed ? picture.indices.data() : picture.rgba.data();
+        const std::size_t rowBytes = indexed ? width : std::size_t{width} * 4;
         job->rows.resize(height);
         for (png_uint_32 y = 0; y < height; ++y) {
             job->rows[y] = target + y * rowBytes;
@@ -96,6 +129,20 @@ bool Allocate(PngJob* job, png_uint_32 width, png_uint_32 height, bool indexed) 
     } catch (const std::bad_alloc&) {
         std::snprintf(job->error, sizeof job->error, "out of memory");
         return false;
+    }
+}
+
+// One row read and appended; the room was reserved, so nothing is allocated.
+void ReadOneRow(png_structp png, PngJob* job, bool indexed) {
+    DecodedPicture& picture = *job->picture;
+    png_read_row(png, job->row.data(), nullptr);
+    const std::uint8_t* row = job->row.data();
+    if (indexed) {
+        pixel_rows::Colour(row, job->row.size(), job->lookup, job->colourRow.data());
+        picture.indices.insert(picture.indices.end(), row, row + job->row.size());
+        picture.rgba.insert(picture.rgba.end(), job->colourRow.begin(), job->colourRow.end());
+    } else {
+        picture.rgba.insert(picture.rgba.end(), row, row + job->row.size());
     }
 }
 
@@ -126,24 +173,20 @@ bool DecodeInto(PngJob* job) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
+    job->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     SetTransforms(png, info);
+    if (indexed) {
+        TakePalette(png, info, job);
+    }
     if (!Allocate(job, width, height, indexed)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_read_image(png, job->rows.data());
-    if (indexed) {
-        png_colorp palette = nullptr;
-        int count = 0;
-        png_bytep alpha = nullptr;
-        int alphaCount = 0;
-        png_get_PLTE(png, info, &palette, &count);
-        png_get_tRNS(png, info, &alpha, &alphaCount, nullptr);
-        job->paletteCount = std::clamp(count, 0, 256);
-        for (int i = 0; i < job->paletteCount; ++i) {
-            const std::uint32_t a = i < alphaCount ? alpha[i] : 255u;
-            job->palette[i] = (a << 24) | (std::uint32_t{palette[i].red} << 16) |
-                              (std::uint32_t{palette[i].green} << 8) | palette[i].blue;
+    if (job->interlaced) {
+        png_read_image(png, job->rows.data());
+    } else {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            ReadOneRow(png, job, indexed);
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
@@ -164,21 +207,11 @@ Result<DecodedPicture> ReadPngPicture(std::span<const std::uint8_t> bytes, std::
     if (!DecodeInto(&job)) {
         return Fail(job.error);
     }
-    if (!picture.HasIndices()) {
-        return picture;
-    }
-    // An index past the palette shows black, as libpng's own expansion does.
-    std::uint32_t lookup[256];
-    std::fill(std::begin(lookup), std::end(lookup), 0xFF000000u);
-    for (int i = 0; i < job.paletteCount; ++i) {
-        const std::uint32_t c = job.palette[i];
-        lookup[i] = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | (c & 0xFF000000u);
-        picture.colorTable.push_back(c & 0xFFFFFFu);
-    }
-    std::uint8_t* out = picture.rgba.data();
-    for (const std::uint8_t index : picture.indices) {
-        std::memcpy(out, &lookup[index], 4);
-        out += 4;
+    if (picture.HasIndices()) {
+        picture.colorTable.assign(job.palette, job.palette + job.paletteCount);
+        if (job.interlaced) {
+            pixel_rows::Colour(picture.indices.data(), picture.indices.size(), job.lookup, picture.rgba.data());
+        }
     }
     return picture;
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_reader.h"
+#include "imaging/pixel_rows.h"
 #include "imaging/windows/native_png.h"
 
 namespace {
@@ -48,15 +50,13 @@ Result<DecodedPicture> ReadPngPicture(std::span<const std::uint8_t> bytes, std::
         lookup[i] = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | (c & 0xFF000000u);
         picture.colorTable.push_back(c & 0xFFFFFFu);
     }
-    std::uint8_t* out = picture.rgba.data();
-    for (const std::uint8_t index : picture.indices) {
-        std::memcpy(out, &lookup[index], 4);
-        out += 4;
-    }
+    pixel_rows::Colour(picture.indices.data(), picture.indices.size(), lookup, picture.rgba.data());
     // Some codecs (Wine's) give a greyscale picture with a tRNS value as
     // indexed; it has no colour table of its own, so it gives colours alone,
     // as with libpng.
-    if (bytes.size() <= kColourTypeAt || bytes[kColourTypeAt] != kIndexedColourType) {
+    ByteReader header(bytes);
+    std::uint8_t colourType = 0;
+    if (!header.seek(kColourTypeAt) || !header.read_u8(&colourType) || colourType != kIndexedColourType) {
         picture.indices.clear();
         picture.colorTable.clear();
     }

@@ -2,6 +2,7 @@
 // and the limits, one byte short and exactly enough.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,21 @@ struct DepthCase {
     Bytes indices;  // empty: none expected
 };
 
+// Masks right after a 40-byte header: three with bit fields, four (alpha
+// last) with alpha bit fields.
+Bytes MasksAfterHeader(Bytes bytes, std::uint32_t compression, std::vector<std::uint32_t> masks) {
+    Bytes words;
+    for (const std::uint32_t mask : masks) {
+        words.insert(words.end(), {static_cast<std::uint8_t>(mask), static_cast<std::uint8_t>(mask >> 8),
+                                   static_cast<std::uint8_t>(mask >> 16), static_cast<std::uint8_t>(mask >> 24)});
+    }
+    bytes.insert(bytes.begin() + 54, words.begin(), words.end());
+    Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    Put32(bytes, 10, bmp_writer::Get32(bytes, 10) + static_cast<std::uint32_t>(words.size()));
+    Put32(bytes, 30, compression);
+    return bytes;
+}
+
 std::vector<DepthCase> DepthCases() {
     const std::vector<std::uint32_t> two = {0x00102030, 0x00F0E0D0};
     std::vector<std::uint32_t> sixteen;
@@ -95,6 +111,10 @@ std::vector<DepthCase> DepthCases() {
          {}},
         {"16 bits, 4-4-4-4 with alpha",
          WithMasks(File(1, 1, 16, {{0x8F, 0x4C}}), 3, 0x0F00, 0x00F0, 0x000F, 0xF000), {0xCC88FF44}, {}},
+        {"16 bits, alpha bit fields after a 40-byte header",
+         MasksAfterHeader(File(1, 1, 16, {{0x8F, 0x4C}}), 6, {0x0F00, 0x00F0, 0x000F, 0xF000}), {0xCC88FF44}, {}},
+        {"32 bits, bit fields after a 40-byte header: no alpha",
+         MasksAfterHeader(File(1, 1, 32, {{0x11, 0x22, 0x33, 0x44}}), 3, {0xFF, 0xFF00, 0xFF0000}), {0x112233FF}, {}},
         {"24 bits", File(2, 2, 24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
          {0x090807FF, 0x0C0B0AFF, 0x030201FF, 0x060504FF}, {}},
         {"32 bits without an alpha mask: the fourth byte is not alpha", File(1, 1, 32, {{1, 2, 3, 0x80}}),
@@ -119,6 +139,45 @@ TEST(BmpPictureReader, EveryDepthGivesItsColoursAndIndices) {
         EXPECT_EQ(ColoursOf(*read), c.colours);
         EXPECT_EQ(read->indices, c.indices);
         EXPECT_EQ(read->HasIndices(), !c.indices.empty());
+    }
+}
+
+// Every one of the 65536 values of a 16-bit pixel, in a picture wide enough
+// for the loops that take eight pixels at once, widens each channel's bits:
+// 5-6-5, 4-4-4-4 with alpha, 1-5-5-5 with a one-bit alpha.
+TEST(BmpPictureReader, EverySixteenBitValueWidensItsBits) {
+    std::vector<Bytes> rows(256);
+    for (std::uint32_t v = 0; v < 65536; ++v) {
+        rows[v / 256].push_back(static_cast<std::uint8_t>(v));
+        rows[v / 256].push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    const auto widen = [](std::uint32_t value, int bits) {
+        std::uint32_t wide = 0;
+        for (int i = 0; i < 8; ++i) {  // bit 7 - i of the result is bit (bits - 1 - i % bits) of the value
+            wide |= ((value >> (bits - 1 - i % bits)) & 1) << (7 - i);
+        }
+        return wide;
+    };
+    const std::uint32_t maskSets[][4] = {
+        {0xF800, 0x07E0, 0x001F, 0}, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x7C00, 0x03E0, 0x001F, 0x8000}};
+    for (const auto& masks : maskSets) {
+        SCOPED_TRACE(masks[0]);
+        const Result<DecodedPicture> read = Read(WithMasks(File(256, 256, 16, rows), 3, masks[0], masks[1], masks[2], masks[3]));
+        ASSERT_TRUE(read.ok()) << read.reason();
+        for (std::uint32_t v = 0; v < 65536; ++v) {
+            std::uint8_t expected[4];
+            for (int c = 0; c < 4; ++c) {
+                const std::uint32_t mask = masks[c];
+                const int shift = mask == 0 ? 0 : std::countr_zero(mask);
+                const int bits = mask == 0 ? 0 : std::popcount(mask);
+                expected[c] = static_cast<std::uint8_t>(bits == 0 ? (c == 3 ? 255 : 0) : widen((v & mask) >> shift, bits));
+            }
+            const std::size_t top = 255 - v / 256;  // stored bottom-up
+            const std::size_t at = 4 * (top * 256 + v % 256);
+            ASSERT_EQ(Bytes(read->rgba.begin() + static_cast<std::ptrdiff_t>(at), read->rgba.begin() + static_cast<std::ptrdiff_t>(at + 4)),
+                      Bytes(expected, expected + 4))
+                << "value " << v;
+        }
     }
 }
 

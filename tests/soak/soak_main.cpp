@@ -126,9 +126,13 @@ Fixtures MakeFixtures(const std::string& folder, const std::string& bmpCorpus) {
     add("swatches.bmp", WriteBmpSwatches(palette), OpenOutcome::Opens);
     add("true_colour.bmp", TrueColourBmp(), OpenOutcome::RecordsOnly);
     add("words.bmp", {'B', 'M', 'h', 'e', 'l', 'l', 'o'}, OpenOutcome::Refused);
+    // A palette needs only the headers and the colour table: pixels cut
+    // short still give it; a cut table does not.
     std::vector<std::uint8_t> cut = WriteBmpSwatches(palette);
     cut.resize(cut.size() - 300);
-    add("cut.bmp", cut, OpenOutcome::Refused);
+    add("cut.bmp", cut, OpenOutcome::Opens);
+    cut.resize(54 + 500);
+    add("cut_table.bmp", cut, OpenOutcome::Refused);
     add("tool.gpl", WriteGpl(palette, "soak"), OpenOutcome::Opens);
     add("jasc.pal", WriteJascPal(palette), OpenOutcome::Opens);
     add("riff.pal", WriteRiffPal(palette), OpenOutcome::Opens);
@@ -149,13 +153,14 @@ Fixtures MakeFixtures(const std::string& folder, const std::string& bmpCorpus) {
     fixtures.files.push_back({folder + "/files/missing.ppl", OpenOutcome::Refused});
     fixtures.files.push_back({folder + "/files", OpenOutcome::Refused});
 
-    // The .bmp kinds of the reader's corpus: sound ones open, broken ones are refused.
+    // The .bmp kinds of the reader's corpus: every one opens as a palette, as
+    // the broken ones are broken only in their pixels.
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(bmpCorpus, error)) {
         const std::string name = entry.path().filename().string();
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        add("corpus_" + name, bytes, name.rfind("broken", 0) == 0 ? OpenOutcome::Refused : OpenOutcome::Opens);
+        add("corpus_" + name, bytes, OpenOutcome::Opens);
     }
     return fixtures;
 }
