@@ -25,7 +25,7 @@ void Append(png_structp png, png_bytep data, std::size_t length) {
 
 void NoFlush(png_structp) {}
 
-struct Spec {
+struct PngShape {
     int width = 1;
     int height = 1;
     int colorType = PNG_COLOR_TYPE_GRAY;
@@ -37,7 +37,7 @@ struct Spec {
     int interlace = PNG_INTERLACE_NONE;
 };
 
-Bytes Write(const Spec& spec) {
+Bytes Write(const PngShape& shape) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -46,20 +46,20 @@ Bytes Write(const Spec& spec) {
         throw std::runtime_error("libpng could not write the test picture");
     }
     png_set_write_fn(png, &out, Append, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-                 spec.bitDepth, spec.colorType, spec.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    png_set_IHDR(png, info, static_cast<png_uint_32>(shape.width), static_cast<png_uint_32>(shape.height),
+                 shape.bitDepth, shape.colorType, shape.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!shape.palette.empty()) {
+        png_set_PLTE(png, info, shape.palette.data(), static_cast<int>(shape.palette.size()));
     }
-    if (!spec.alphas.empty() || spec.transparent != nullptr) {
-        png_set_tRNS(png, info, spec.alphas.empty() ? nullptr : spec.alphas.data(), static_cast<int>(spec.alphas.size()),
-                     spec.transparent);
+    if (!shape.alphas.empty() || shape.transparent != nullptr) {
+        png_set_tRNS(png, info, shape.alphas.empty() ? nullptr : shape.alphas.data(), static_cast<int>(shape.alphas.size()),
+                     shape.transparent);
     }
     png_write_info(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y) {
-        rows.push_back(const_cast<png_bytep>(spec.rows.data()) + static_cast<std::size_t>(y) * rowBytes);
+    for (int y = 0; y < shape.height; ++y) {
+        rows.push_back(const_cast<png_bytep>(shape.rows.data()) + static_cast<std::size_t>(y) * rowBytes);
     }
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -76,16 +76,16 @@ Result<DecodedPicture> Read(const Bytes& bytes, std::uint64_t limit = kLimit) {
 // stays opaque.
 TEST(PngPictureReader, SixteenBitGreyRoundsToTheNearestAndMatchesTRnsExactly) {
     const std::uint16_t values[] = {0, 128, 129, 18472, 18375, 18376, 65535, 0x1234, 0x1235};
-    Spec spec;
-    spec.width = 9;
-    spec.bitDepth = 16;
+    PngShape shape;
+    shape.width = 9;
+    shape.bitDepth = 16;
     for (const std::uint16_t v : values) {
-        spec.rows.push_back(static_cast<std::uint8_t>(v >> 8));
-        spec.rows.push_back(static_cast<std::uint8_t>(v));
+        shape.rows.push_back(static_cast<std::uint8_t>(v >> 8));
+        shape.rows.push_back(static_cast<std::uint8_t>(v));
     }
     const png_color_16 transparent = {0, 0, 0, 0, 0x1234};
-    spec.transparent = &transparent;
-    const Result<DecodedPicture> read = Read(Write(spec));
+    shape.transparent = &transparent;
+    const Result<DecodedPicture> read = Read(Write(shape));
     ASSERT_TRUE(read.ok()) << read.reason();
     EXPECT_FALSE(read->HasIndices());
     for (std::size_t i = 0; i < std::size(values); ++i) {
@@ -101,14 +101,14 @@ TEST(PngPictureReader, SixteenBitGreyRoundsToTheNearestAndMatchesTRnsExactly) {
 // Indices of 2 bits each, the palette with tRNS alpha, an index past the
 // palette black and opaque; interlaced, so every pass lands in place.
 TEST(PngPictureReader, IndexedPicturesGiveIndicesTableAndAlpha) {
-    Spec spec;
-    spec.width = 9;
-    spec.height = 9;
-    spec.colorType = PNG_COLOR_TYPE_PALETTE;
-    spec.bitDepth = 2;
-    spec.interlace = PNG_INTERLACE_ADAM7;
-    spec.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
-    spec.alphas = {0, 128};
+    PngShape shape;
+    shape.width = 9;
+    shape.height = 9;
+    shape.colorType = PNG_COLOR_TYPE_PALETTE;
+    shape.bitDepth = 2;
+    shape.interlace = PNG_INTERLACE_ADAM7;
+    shape.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+    shape.alphas = {0, 128};
     Bytes expected;
     for (int y = 0; y < 9; ++y) {
         std::uint8_t packed[3] = {};
@@ -117,9 +117,9 @@ TEST(PngPictureReader, IndexedPicturesGiveIndicesTableAndAlpha) {
             expected.push_back(index);
             packed[x / 4] = static_cast<std::uint8_t>(packed[x / 4] | index << (6 - 2 * (x % 4)));
         }
-        spec.rows.insert(spec.rows.end(), std::begin(packed), std::end(packed));
+        shape.rows.insert(shape.rows.end(), std::begin(packed), std::end(packed));
     }
-    const Result<DecodedPicture> read = Read(Write(spec));
+    const Result<DecodedPicture> read = Read(Write(shape));
     ASSERT_TRUE(read.ok()) << read.reason();
     EXPECT_EQ(read->indices, expected);
     EXPECT_EQ(read->colorTable, (std::vector<std::uint32_t>{0x0A141E, 0x28323C, 0x46505A}));
@@ -132,11 +132,11 @@ TEST(PngPictureReader, IndexedPicturesGiveIndicesTableAndAlpha) {
 }
 
 TEST(PngPictureReader, AlphaZeroEverywhereIsOpaque) {
-    Spec spec;
-    spec.width = 2;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
-    spec.rows = {1, 2, 3, 0, 4, 5, 6, 0};
-    const Result<DecodedPicture> read = Read(Write(spec));
+    PngShape shape;
+    shape.width = 2;
+    shape.colorType = PNG_COLOR_TYPE_RGBA;
+    shape.rows = {1, 2, 3, 0, 4, 5, 6, 0};
+    const Result<DecodedPicture> read = Read(Write(shape));
     ASSERT_TRUE(read.ok()) << read.reason();
     EXPECT_EQ(read->rgba, (Bytes{1, 2, 3, 255, 4, 5, 6, 255}));
 }
@@ -144,12 +144,12 @@ TEST(PngPictureReader, AlphaZeroEverywhereIsOpaque) {
 // Where the pixel data ends: the file cut right after its last IDAT chunk
 // still reads; one byte less is refused, as is any damage libpng finds.
 TEST(PngPictureReader, BrokenFilesAreRefusedAtTheirExactLimits) {
-    Spec spec;
-    spec.width = 4;
-    spec.height = 3;
-    spec.colorType = PNG_COLOR_TYPE_RGB;
-    spec.rows.assign(36, 0x5A);
-    const Bytes good = Write(spec);
+    PngShape shape;
+    shape.width = 4;
+    shape.height = 3;
+    shape.colorType = PNG_COLOR_TYPE_RGB;
+    shape.rows.assign(36, 0x5A);
+    const Bytes good = Write(shape);
     const std::size_t iendLength = 12;
     const Bytes noIend(good.begin(), good.end() - iendLength);
     const Bytes oneShort(noIend.begin(), noIend.end() - 1);
