@@ -56,13 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
 #ifdef K2PAL_FUZZ_PNG
     const Result<DecodedPicture> read = ReadPngPicture(bytes, kMaxFuzzPixelBytes);
+    const PictureKind kind = PictureKind::kPng;
 #else
     const Result<DecodedPicture> read = ReadBmpPicture(bytes, kMaxFuzzPixelBytes);
+    const PictureKind kind = PictureKind::kBmp;
 #endif
     const Result<DecodedPicture> any = ReadPicture(bytes, kMaxFuzzPixelBytes);
     if (!read) {
         Check(!read.reason().empty());
-        Check(!any.ok());
+        // Bytes of the other kind may well be a picture to ReadPicture.
+        Check(DetectPictureKind(bytes) != kind || !any.ok());
         return 0;
     }
     CheckPicture(*read);
