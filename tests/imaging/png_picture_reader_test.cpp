@@ -33,7 +33,7 @@ struct PngShape {
     Bytes rows;  // packed as the format stores them, rows from the top
     std::vector<png_color> palette;
     Bytes alphas;                     // tRNS of an indexed picture
-    const png_color_16* transparent;  // tRNS of a grey or RGB one
+    const png_color_16* transparent = nullptr;  // tRNS of a grey or RGB one
     int interlace = PNG_INTERLACE_NONE;
 };
 

@@ -662,6 +662,7 @@ void PlanMenu(Random& random, StepPlan& plan) {
             break;
         case IDM_SAVE:
         case IDM_SAVE_VIEW:
+        case IDM_SAVE_MAPPED_PICTURE:  // the picture's colour table is the palette
             if (wrote) model.modified = false;
             break;
         case IDM_DEFAULT_PALETTE:
