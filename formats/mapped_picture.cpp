@@ -1,5 +1,8 @@
 #include "formats/mapped_picture.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "formats/indexed_picture.h"
 
 namespace {
@@ -15,7 +18,7 @@ std::array<std::uint32_t, 256> Colours(std::span<const std::uint32_t, 256> palet
 
 KeptTeamColours TeamColoursOf(std::span<const std::uint32_t, 256> palette) {
     KeptTeamColours kept;
-    kept.entries = kTeamEntries;
+    std::copy(std::begin(kTeamEntries), std::end(kTeamEntries), kept.entries.begin());
     for (std::size_t k = 0; k < 4; ++k) kept.loadedColours[k] = palette[kTeamEntries[k]] & 0xFFFFFFu;
     return kept;
 }

@@ -12,22 +12,9 @@
 
 #include "base/result.h"
 #include "base/whole_file.h"
+#include "imaging/team_recolour.h"
 #include "imaging/colour_mapping.h"
 #include "imaging/decoded_picture.h"
-
-// The palette entries of the eight team groups, four each, group 0 first:
-// the workers' team colours, as plain data for programs without the
-// editor's pictures (a test holds it equal to the workers' table).
-inline constexpr std::array<std::uint8_t, 32> kTeamEntries = {
-    208, 209, 210, 211,  // red
-    212, 213, 214, 215,  // blue
-    216, 217, 218, 219,  // teal
-    220, 221, 222, 223,  // violet
-    224, 225, 226, 227,  // orange
-    228, 229, 230, 231,  // black
-    232, 233, 234, 235,  // white
-    12, 13, 14, 15,      // yellow
-};
 
 // Team colours kept, as the palette gives them now: the picture's team parts
 // are the pixels of group 0's four colours in `palette`.

@@ -31,13 +31,3 @@ const BYTE* const builtinPictureEnds[kBuiltinPictureCount] = {
     k2pal_picture_pick_marker_end,  k2pal_picture_peon_sheet_end,
 };
 
-const BYTE TeamColourTable[32] = {
-    208, 209, 210, 211,  // red
-    212, 213, 214, 215,  // blue
-    216, 217, 218, 219,  // teal
-    220, 221, 222, 223,  // violet
-    224, 225, 226, 227,  // orange
-    228, 229, 230, 231,  // black
-    232, 233, 234, 235,  // white
-    12, 13, 14, 15,      // yellow
-};

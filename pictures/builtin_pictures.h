@@ -2,6 +2,7 @@
 // in writable static data, and the table that names them.
 #pragma once
 
+#include "imaging/team_recolour.h"
 #include "platform/win32.h"
 
 struct BuiltinPicture {
@@ -30,4 +31,4 @@ extern const BuiltinPicture builtinPictures[kBuiltinPictureCount];
 extern const BYTE* const builtinPictureEnds[kBuiltinPictureCount];
 
 // Team group g of the peons is drawn in palette indices teamColourTable[4g .. 4g+3].
-extern const BYTE TeamColourTable[32];
+inline constexpr const BYTE (&TeamColourTable)[32] = kTeamEntries;

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(TeamEntries, AreTheWorkersTeamTable) {
-    for (std::size_t i = 0; i < kTeamEntries.size(); ++i) {
+    for (std::size_t i = 0; i < std::size(kTeamEntries); ++i) {
         EXPECT_EQ(kTeamEntries[i], TeamColourTable[i]) << "entry " << i;
     }
 }
