@@ -14,6 +14,8 @@ extern "C" {
 void k2pal_page_start();
 // The oldest queued event: its kind (0 when the queue is empty), up to four
 // numbers in `fields`, and a text that k2pal_page_event_text hands over.
+// `fields` has room for web::kEventFields numbers: after the event's own
+// comes the page's clock in milliseconds, wrapping as a tick count does.
 int k2pal_page_next_event(int* fields);
 char* k2pal_page_event_text();  // malloc'd UTF-8, or null
 
@@ -54,6 +56,9 @@ enum class EventKind {
     Viewport = 9,   // the page's size changed: width, height
     Blur = 10,      // the page lost the keyboard
 };
+
+constexpr int kEventClock = 4;
+constexpr int kEventFields = 5;
 
 struct DialogAnswer {
     int fields[4] = {};

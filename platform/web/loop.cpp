@@ -17,11 +17,14 @@ namespace {
 web::UnsavedChangesQuery unsavedChanges = nullptr;
 // The clock as GetTickCount reads it: taken when the program starts and each
 // time it wakes, so it advances in steps, as the system's tick count does
-// (every 10 to 16 ms there). Reading the page's clock costs a call out of
-// the program, and the editor reads it many times a tick.
+// (every 10 to 16 ms there). The page hands it over with the first event of
+// each wake, as a call out of the program for the clock alone costs more
+// than the rest of a quiet tick.
 DWORD tickCount = 0;
 
 void ReadClock() { tickCount = static_cast<DWORD>(static_cast<unsigned long long>(emscripten_get_now())); }
+// The page's "unsaved" flag as last sent, so it is sent only when it changes.
+int unsavedSent = -1;
 std::deque<web::DialogAnswer> answers;
 bool ended = false;
 
@@ -117,14 +120,18 @@ void StartPage(UnsavedChangesQuery query) {
 void WaitForPage() {
     SyncMenuBar();
     SendDownloads();
-    k2pal_page_set_unsaved(unsavedChanges && unsavedChanges() ? 1 : 0);
-    int fields[4] = {};
+    const int unsaved = unsavedChanges && unsavedChanges() ? 1 : 0;
+    if (unsaved != unsavedSent) {
+        unsavedSent = unsaved;
+        k2pal_page_set_unsaved(unsaved);
+    }
+    int fields[web::kEventFields] = {};
     int kind = k2pal_page_next_event(fields);
     if (kind == 0) {
         ParkUntilEvent();
         kind = k2pal_page_next_event(fields);
     }
-    ReadClock();
+    tickCount = static_cast<DWORD>(fields[web::kEventClock]);
     while (kind != 0) {
         Deliver(static_cast<EventKind>(kind), fields);
         kind = k2pal_page_next_event(fields);
