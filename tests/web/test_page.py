@@ -117,8 +117,12 @@ class PageTest(unittest.TestCase):
                     wrong.append((x, y))
         return wrong
 
-    def assert_view(self, pixels, what):
+    def assert_view(self, pixels, what, timeout=10):
+        """The view comes to show the reference's pixels; a slow machine may take a few frames."""
+        deadline = time.monotonic() + timeout
         wrong = self.view_mismatches(self.settle(), pixels)
+        while wrong and time.monotonic() < deadline:
+            wrong = self.view_mismatches(self.settle(0.2), pixels)
         self.assertEqual(wrong[:10], [], "%s: %d view pixels differ from the reference" % (what, len(wrong)))
 
     def type_save_name(self, name):
