@@ -121,10 +121,14 @@ class Session:
                 self.console.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")) + " at " + ", ".join(f["functionName"] for f in frames[:8]))
         return message
 
-    def call(self, method, **params):
+    def send(self, method, **params):
+        """Sends a command without waiting for its answer (one a dialog holds up); returns its id."""
         self.next_id += 1
-        my_id = self.next_id
-        self.socket.send(json.dumps({"id": my_id, "method": method, "params": params}))
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        return self.next_id
+
+    def call(self, method, **params):
+        my_id = self.send(method, **params)
         while True:
             message = self._receive()
             if message.get("id") == my_id:

@@ -1,9 +1,16 @@
 // What the headless backend, the reference for the editor's behaviour,
 // shows and writes for the steps the page's tests take: the first frame with
-// the workers facing front, the palette saved at start, and the swatches
-// after a .gpl is opened. Runs under Node; prints one JSON object.
+// the workers facing front, the view one wheel notch zoomed in, the palette
+// saved at start, the view with a picture loaded as the sample, that view
+// and the mapped picture saved, and the swatches after a .gpl is opened.
+// Runs under Node; prints one JSON object.
 //
-//   node k2pal-web-reference.js GPL_PATH SCRATCH_PPL_PATH
+//   node k2pal-web-reference.js GPL_PATH SAMPLE_PATH SCRATCH_FOLDER
+//
+// The files are saved in SCRATCH_FOLDER under the names the page's tests
+// type: start.ppl, view.bmp and mapped.png.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -64,6 +71,20 @@ void Run(HWND window, UINT command) {
     core::PumpModal();
 }
 
+void RunWithFile(HWND window, UINT command, headless::DialogKind kind, const std::string& path) {
+    headless::Answer answer;
+    answer.kind = kind;
+    answer.path = path;
+    headless::QueueAnswer(answer);
+    Run(window, command);
+}
+
+// Positive notches turn the wheel away from the user.
+void Wheel(HWND window, int notches) {
+    core::PostMouseWheel(window, notches * WHEEL_DELTA, core::CursorPos());
+    core::PumpModal();
+}
+
 std::string HexOfFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -79,10 +100,15 @@ std::string HexOfFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: k2pal-web-reference GPL_PATH SCRATCH_PPL_PATH\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: k2pal-web-reference GPL_PATH SAMPLE_PATH SCRATCH_FOLDER\n");
         return 2;
     }
+    const std::string scratch = std::string(argv[3]) + "/";
+    // Emscripten's process starts with a umask of 0777, so every file saved
+    // would have no permissions and could not be read back by a user other
+    // than root; the usual mask instead.
+    umask(022);
     core::SetProcessArguments({"k2pal"});
     HWND window = CreateMainWindow();
     ShowWindow(window, SW_SHOWNORMAL);
@@ -92,19 +118,21 @@ int main(int argc, char** argv) {
     std::printf("{\"view\":[%ld,%ld,%ld,%ld],\n", static_cast<long>(viewRect.left), static_cast<long>(viewRect.top),
                 static_cast<long>(viewRect.right), static_cast<long>(viewRect.bottom));
     std::printf("\"start\":%s,\n\"viewPixels\":\"%s\",\n", Swatches(window).c_str(), ViewPixels(window).c_str());
+    Wheel(window, 1);
+    std::printf("\"zoomedPixels\":\"%s\",\n", ViewPixels(window).c_str());
+    Wheel(window, -1);
 
-    headless::Answer save;
-    save.kind = headless::DialogKind::Save;
-    save.path = argv[2];
-    headless::QueueAnswer(save);
-    Run(window, IDM_SAVE);
-    std::printf("\"ppl\":\"%s\",\n", HexOfFile(argv[2]).c_str());
+    RunWithFile(window, IDM_SAVE, headless::DialogKind::Save, scratch + "start.ppl");
+    std::printf("\"ppl\":\"%s\",\n", HexOfFile(scratch + "start.ppl").c_str());
 
-    headless::Answer open;
-    open.kind = headless::DialogKind::Open;
-    open.path = argv[1];
-    headless::QueueAnswer(open);
-    Run(window, IDM_OPEN);
+    RunWithFile(window, IDM_LOAD_SAMPLE, headless::DialogKind::Open, argv[2]);
+    std::printf("\"samplePixels\":\"%s\",\n", ViewPixels(window).c_str());
+    RunWithFile(window, IDM_SAVE_VIEW, headless::DialogKind::Save, scratch + "view.bmp");
+    RunWithFile(window, IDM_SAVE_MAPPED_PICTURE, headless::DialogKind::Save, scratch + "mapped.png");
+    std::printf("\"viewBmp\":\"%s\",\n\"mappedPng\":\"%s\",\n", HexOfFile(scratch + "view.bmp").c_str(),
+                HexOfFile(scratch + "mapped.png").c_str());
+
+    RunWithFile(window, IDM_OPEN, headless::DialogKind::Open, argv[1]);
     std::printf("\"gpl\":%s}\n", Swatches(window).c_str());
     return 0;
 }

@@ -26,10 +26,15 @@ def hex_of(rgb):
     return "%02X%02X%02X" % rgb
 
 
+def sample_path():
+    """A true-colour PNG with alpha: read and written through the page's libpng."""
+    return os.path.join(os.path.dirname(ARGS.fixtures), "samples", "sprite_rgba.png")
+
+
 def load_reference():
     with tempfile.TemporaryDirectory() as scratch:
         output = subprocess.run(
-            [*ARGS.reference, os.path.join(ARGS.fixtures, "three.gpl"), os.path.join(scratch, "start.ppl")],
+            [*ARGS.reference, os.path.join(ARGS.fixtures, "three.gpl"), sample_path(), scratch],
             check=True, capture_output=True, text=True).stdout
     return json.loads(output)
 
@@ -38,6 +43,9 @@ class PageTest(unittest.TestCase):
     def setUp(self):
         self.page = browser.Session(ARGS.page)
         self.addCleanup(self.page.close)
+        self.open_page()
+
+    def open_page(self):
         self.page.open()
         self.page.wait_for("document.querySelectorAll('#k2-menubar .k2-bar-item').length >= 4 && "
                            "Module.k2pal.client.width === %d" % CLIENT[0], what="the editor's window")
@@ -98,6 +106,54 @@ class PageTest(unittest.TestCase):
         self.origin = self.page.canvas_origin()
         return self.page.screenshot()
 
+    def view_mismatches(self, shot, pixels):
+        """The view's pixels on the screenshot that differ from the reference's hex rows."""
+        left, top, right, bottom = REFERENCE["view"]
+        wrong = []
+        for y in range(top, bottom):
+            for x in range(left, right):
+                at = ((y - top) * (right - left) + (x - left)) * 6
+                if self.pixel(shot, x, y) != pixels[at:at + 6]:
+                    wrong.append((x, y))
+        return wrong
+
+    def assert_view(self, pixels, what, timeout=10):
+        """The view comes to show the reference's pixels; a slow machine may take a few frames."""
+        deadline = time.monotonic() + timeout
+        wrong = self.view_mismatches(self.settle(), pixels)
+        while wrong and time.monotonic() < deadline:
+            wrong = self.view_mismatches(self.settle(0.2), pixels)
+        self.assertEqual(wrong[:10], [], "%s: %d view pixels differ from the reference" % (what, len(wrong)))
+
+    def type_save_name(self, name):
+        self.assertEqual(self.dialog("save"), "Kestrane 2 Palette Editor")
+        self.page.evaluate("(() => { const i = document.querySelector('dialog.k2-save input[name=file]');"
+                           " i.value = %s; i.dispatchEvent(new Event('input')); })()" % json.dumps(name))
+        self.press_dialog_button("save", "Save")
+
+    def downloaded(self, name):
+        """The bytes of a finished download, as upper-case hexadecimal."""
+        target = os.path.join(self.page.downloads, name)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not os.path.exists(target):
+            self.page.pump(0.1)
+        self.assertTrue(os.path.exists(target), "no download %s; console: %s" % (name, self.page.console[-10:]))
+        with open(target, "rb") as f:
+            return f.read().hex().upper()
+
+    def set_colour(self, swatch, red, green, blue):
+        """A click on the swatch and its colour chosen in the colour dialog."""
+        self.click_canvas(swatch[0], swatch[1])
+        self.assertEqual(self.dialog("color"), "Select Color")
+        self.page.evaluate("""(() => {
+            const d = document.querySelector('dialog.k2-color');
+            for (const [name, value] of %s) {
+                const input = d.querySelector('input[name=' + name + ']');
+                input.value = String(value);
+                input.dispatchEvent(new Event('input'));
+            } })()""" % json.dumps([["red", red], ["green", green], ["blue", blue]]))
+        self.press_dialog_button("color", "OK")
+
     def entry_label(self):
         return self.page.evaluate("Array.from(document.querySelectorAll('#k2-menubar .k2-bar-item')).at(-1).textContent")
 
@@ -107,14 +163,7 @@ class PageTest(unittest.TestCase):
         self.choose("View", "Peons", "Front")
         shot = self.settle()
         self.assertEqual(self.swatches(shot), [colour for _, _, colour in REFERENCE["start"]])
-        left, top, right, bottom = REFERENCE["view"]
-        pixels = REFERENCE["viewPixels"]
-        wrong = []
-        for y in range(top, bottom):
-            for x in range(left, right):
-                at = ((y - top) * (right - left) + (x - left)) * 6
-                if self.pixel(shot, x, y) != pixels[at:at + 6]:
-                    wrong.append((x, y))
+        wrong = self.view_mismatches(shot, REFERENCE["viewPixels"])
         self.assertEqual(wrong[:10], [], "%d preview pixels differ from the reference" % len(wrong))
         # The canvas is the client area, at the device's pixel ratio.
         self.assertEqual(self.page.evaluate("[k2-canvas.width, k2-canvas.height]".replace("k2-canvas",
@@ -133,16 +182,7 @@ class PageTest(unittest.TestCase):
         before = self.settle(1.5)
         old_colour = self.pixel(before, swatch[0], swatch[1])
 
-        self.click_canvas(swatch[0], swatch[1])
-        self.assertEqual(self.dialog("color"), "Select Color")
-        self.page.evaluate("""(() => {
-            const d = document.querySelector('dialog.k2-color');
-            for (const [name, value] of [['red', 64], ['green', 128], ['blue', 192]]) {
-                const input = d.querySelector('input[name=' + name + ']');
-                input.value = String(value);
-                input.dispatchEvent(new Event('input'));
-            } })()""")
-        self.press_dialog_button("color", "OK")
+        self.set_colour(swatch, 64, 128, 192)
         shot = self.settle()
         self.assertEqual(self.pixel(shot, swatch[0], swatch[1]), "4080C0")
         self.assertEqual(self.pixel(shot, *point), "4080C0")
@@ -213,19 +253,81 @@ class PageTest(unittest.TestCase):
 
     def test_save_downloads_the_reference_ppl(self):
         self.choose("Palette", "Save")
-        self.assertEqual(self.dialog("save"), "Kestrane 2 Palette Editor")
-        self.page.evaluate("(() => { const i = document.querySelector('dialog.k2-save input[name=file]');"
-                           " i.value = 'mine'; i.dispatchEvent(new Event('input')); })()")
-        self.press_dialog_button("save", "Save")
+        self.type_save_name("mine")
         # The default extension is added to a name typed without one.
-        target = os.path.join(self.page.downloads, "mine.ppl")
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and not os.path.exists(target):
-            self.page.pump(0.1)
-        with open(target, "rb") as f:
-            self.assertEqual(f.read().hex().upper(), REFERENCE["ppl"])
+        self.assertEqual(self.downloaded("mine.ppl"), REFERENCE["ppl"])
         # Saved: leaving the page asks nothing.
         self.assertFalse(self.page.evaluate("Module.k2pal.unsaved"))
+
+    def wheel(self, x, y, delta_y):
+        self.page.call("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=delta_y)
+
+    def test_wheel_over_the_view_zooms_it(self):
+        self.assertNotEqual(REFERENCE["zoomedPixels"], REFERENCE["viewPixels"])
+        self.choose("View", "Peons", "Front")
+        left, top, right, bottom = REFERENCE["view"]
+        x, y = self.canvas_point((left + right) // 2, (top + bottom) // 2)
+        self.page.mouse("mouseMoved", x, y, button="none")
+        # Scrolling up turns the wheel away from the user: one notch in.
+        self.wheel(x, y, -100)
+        self.assert_view(REFERENCE["zoomedPixels"], "one notch away")
+        self.wheel(x, y, 100)
+        self.assert_view(REFERENCE["viewPixels"], "one notch back")
+        # A fine wheel's steps add up to one notch, and no more.
+        self.wheel(x, y, -50)
+        self.wheel(x, y, -50)
+        self.assert_view(REFERENCE["zoomedPixels"], "two half notches away")
+
+    def load_sample(self):
+        self.choose("View", "Background", "Load Sample")
+        self.dialog("open")
+        self.page.set_file_input("dialog.k2-open input[type=file]", sample_path())
+        self.page.wait_for("!document.querySelector('dialog.k2-open .k2-buttons button').disabled")
+        self.press_dialog_button("open", "Open")
+
+    def test_sample_through_the_file_input_shown_and_saved(self):
+        self.assertNotEqual(REFERENCE["samplePixels"], REFERENCE["viewPixels"])
+        self.choose("View", "Peons", "Front")
+        self.load_sample()
+        self.assert_view(REFERENCE["samplePixels"], "the sample")
+        self.choose("View", "Background", "Save View")
+        self.type_save_name("view")
+        self.assertEqual(self.downloaded("view.bmp"), REFERENCE["viewBmp"])
+        self.choose("View", "Background", "Sample Colours", "Save Mapped Picture")
+        self.type_save_name("mapped.png")
+        self.assertEqual(self.downloaded("mapped.png"), REFERENCE["mappedPng"])
+
+    def navigate_away(self):
+        """Leaves the page as a typed address does; the dialog the page raised, or None."""
+        self.page.events.clear()
+        self.page.send("Page.navigate", url="about:blank")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            self.page.pump(0.1)
+            for event in self.page.events:
+                if event["method"] == "Page.javascriptDialogOpening":
+                    return event["params"]["type"]
+                if event["method"] == "Page.frameNavigated" and event["params"]["frame"].get("url") == "about:blank":
+                    return None
+        self.fail("the page neither asked nor left")
+
+    def test_leaving_asks_only_with_unsaved_changes(self):
+        # A gesture (Chromium asks only after one) that changes nothing.
+        swatch = REFERENCE["start"][21]
+        self.click_canvas(swatch[0], swatch[1])
+        self.dialog("color")
+        self.press_dialog_button("color", "Cancel")
+        self.assertIsNone(self.navigate_away())
+
+        self.open_page()
+        self.set_colour(swatch, 64, 128, 192)
+        self.page.pump(0.3)
+        self.assertEqual(self.navigate_away(), "beforeunload")
+        # Staying keeps the page and its edit.
+        self.page.call("Page.handleJavaScriptDialog", accept=False)
+        self.page.pump(0.5)
+        self.assertEqual(self.pixel(self.settle(), swatch[0], swatch[1]), "4080C0")
+        self.assertEqual(self.page.evaluate("location.pathname"), "/index.html")
 
     def test_help_overlay_covers_the_page_and_escape_leaves_it(self):
         self.choose("Help", "Show Help")
