@@ -6,6 +6,11 @@
 
 [[noreturn]] void EditorMain();
 
+// EditorMain's two halves: the main window created and shown, then the
+// message loop until WM_QUIT, which ends the process.
+void StartEditor();
+[[noreturn]] void RunMessageLoop();
+
 // Start-up up to the message loop: arguments, window class, menus, and the
 // main window with all its creation work. Used by EditorMain, and by the
 // benchmarks that paint the editor without running its loop.

@@ -46,9 +46,16 @@ HWND CreateMainWindow() {
 }
 
 void EditorMain() {
+    StartEditor();
+    RunMessageLoop();
+}
+
+void StartEditor() {
     CreateMainWindow();
     ShowWindow(mainWindow, SW_SHOWNORMAL);
+}
 
+void RunMessageLoop() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0)) {
         TranslateMessage(&message);
