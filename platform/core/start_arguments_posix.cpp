@@ -1,15 +1,21 @@
 // The process's own arguments and file, from /proc.
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/start_arguments.h"
 
 namespace core::system {
 
 std::vector<std::string> StartArguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Plain C reads: the C++ streams would bring their locales into every
+    // program for this one file.
+    std::string all;
+    if (std::FILE* in = std::fopen("/proc/self/cmdline", "rb")) {
+        char chunk[4096];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) all.append(chunk, got);
+        std::fclose(in);
+    }
     std::vector<std::string> result;
     std::size_t start = 0;
     while (start < all.size()) {

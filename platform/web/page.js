@@ -18,6 +18,8 @@ Module.k2pal = (function () {
     timer: 0,
     client: { width: 0, height: 0 },
     dpr: 1,
+    drawn: false,      // whether the program has shown anything yet
+    pixels: null,
     wheelRest: 0,
     fileCount: 0,
     modal: null,        // the open dialog or popup, which takes the keyboard
@@ -75,27 +77,44 @@ Module.k2pal = (function () {
     return (bar && bar.offsetHeight) || 24;
   };
 
-  // The canvas holds the client area at the device's pixel ratio; the
-  // framebuffer's pixels are kept at their own size in `page.pixels` and
-  // scaled up without smoothing, so every edge stays sharp.
+  // The canvas holds the client area at the device's pixel ratio, scaled up
+  // without smoothing so every edge stays sharp. At a ratio of 1 the canvas
+  // itself holds the framebuffer's pixels; at any other, `page.pixels` keeps
+  // them at their own size to scale from.
+  function clientPixels() {
+    if (!page.drawn) return null;
+    if (page.pixels) return page.pixels;
+    const copy = document.createElement('canvas');
+    copy.width = page.canvas.width;
+    copy.height = page.canvas.height;
+    copy.getContext('2d').drawImage(page.canvas, 0, 0);
+    return copy;
+  }
+
   function sizeCanvas() {
     const canvas = page.canvas;
     const width = page.client.width, height = page.client.height;
+    const kept = clientPixels();
     page.dpr = window.devicePixelRatio || 1;
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.width = Math.round(width * page.dpr);
     canvas.height = Math.round(height * page.dpr);
-    if (page.pixels.width !== width || page.pixels.height !== height) {
-      const old = page.pixels;
+    page.context = canvas.getContext('2d');
+    page.context.imageSmoothingEnabled = false;
+    page.pixels = null;
+    if (page.dpr !== 1) {
       page.pixels = document.createElement('canvas');
       page.pixels.width = width;
       page.pixels.height = height;
-      page.pixels.getContext('2d').drawImage(old, 0, 0);
     }
-    page.context = canvas.getContext('2d');
-    page.context.imageSmoothingEnabled = false;
-    page.context.drawImage(page.pixels, 0, 0, canvas.width, canvas.height);
+    if (!kept) return;
+    if (page.pixels) {
+      page.pixels.getContext('2d').drawImage(kept, 0, 0);
+      page.context.drawImage(page.pixels, 0, 0, canvas.width, canvas.height);
+    } else {
+      page.context.drawImage(kept, 0, 0);
+    }
   }
 
   page.layout = function (width, height, covering, visible) {
@@ -111,13 +130,14 @@ Module.k2pal = (function () {
 
   page.present = function (pointer, x, y, width, height) {
     const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
-    page.pixels.getContext('2d').putImageData(pixels, x, y);
-    const dpr = page.dpr;
-    if (dpr === 1) {
+    page.drawn = true;
+    if (!page.pixels) {
       page.context.putImageData(pixels, x, y);
       markFirstFrame();
       return;
     }
+    page.pixels.getContext('2d').putImageData(pixels, x, y);
+    const dpr = page.dpr;
     // Whole device pixels around the rectangle, so no seam shows.
     const left = Math.floor(x * dpr), top = Math.floor(y * dpr);
     const right = Math.ceil((x + width) * dpr), bottom = Math.ceil((y + height) * dpr);
@@ -132,6 +152,10 @@ Module.k2pal = (function () {
     if (page.firstFrameMarked) return;
     page.firstFrameMarked = true;
     performance.mark('k2pal-first-frame');
+    // The rest of the page once this frame is on the screen (k2pal.css).
+    requestAnimationFrame(function () {
+      setTimeout(function () { document.body.classList.remove('k2-starting'); }, 0);
+    });
   }
 
   page.fade = function (milliseconds, hide) {
@@ -283,7 +307,7 @@ Module.k2pal = (function () {
   page.start = function () {
     performance.mark('k2pal-start');  // the program runs: the benchmarks time its start from here
     page.canvas = page.element('k2-canvas');
-    page.pixels = document.createElement('canvas');
+    page.pixels = null;
     page.context = page.canvas.getContext('2d');
     listenToMouse(page.canvas);
     listenToKeys();

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/backend.h"
@@ -14,7 +15,7 @@
 namespace {
 
 bool covering = false;
-std::vector<unsigned char> rgba;  // one present's pixels, reused
+std::vector<std::uint32_t> rgba;  // one present's pixels as RGBA, reused
 
 bool IsMain(HWND window) { return window != nullptr && window == core::MainWindow(); }
 
@@ -88,19 +89,17 @@ void Present(HWND window, const RECT& painted) {
     if (right <= left || bottom <= top) return;
     const int width = right - left;
     const int height = bottom - top;
-    rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    unsigned char* out = rgba.data();
+    rgba.resize(static_cast<std::size_t>(width) * height);
+    std::uint32_t* out = rgba.data();
     for (int y = top; y < bottom; ++y) {
         const DWORD* row = framebuffer->pixels.data() + static_cast<std::size_t>(y) * framebuffer->width;
         for (int x = left; x < right; ++x) {
-            const DWORD pixel = row[x];
-            *out++ = static_cast<unsigned char>(pixel >> 16);
-            *out++ = static_cast<unsigned char>(pixel >> 8);
-            *out++ = static_cast<unsigned char>(pixel);
-            *out++ = 0xFF;
+            // 0x00RRGGBB to the bytes R, G, B, 255 (WebAssembly is little-endian).
+            const std::uint32_t pixel = row[x];
+            *out++ = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
         }
     }
-    k2pal_page_present(rgba.data(), left, top, width, height);
+    k2pal_page_present(reinterpret_cast<const unsigned char*>(rgba.data()), left, top, width, height);
 }
 
 // The page fades the window; the program waits it out, its events queued
