@@ -169,6 +169,30 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.evaluate("[k2-canvas.width, k2-canvas.height]".replace("k2-canvas",
                          "document.getElementById('k2-canvas')")), list(CLIENT))
 
+    def test_a_device_pixel_ratio_of_two_scales_without_smoothing(self):
+        self.page = browser.Session(ARGS.page, extra_flags=["--force-device-scale-factor=2"])
+        self.addCleanup(self.page.close)
+        self.open_page()
+        self.choose("View", "Peons", "Front")
+        self.assertEqual(self.page.evaluate("(() => { const c = document.getElementById('k2-canvas');"
+                                            " return [devicePixelRatio, c.width, c.height]; })()"),
+                         [2, 2 * CLIENT[0], 2 * CLIENT[1]])
+        # Every client pixel of the preview is a block of two by two device
+        # pixels of exactly the reference's colour: no smoothing, no seams.
+        left, top, right, bottom = REFERENCE["view"]
+        pixels = REFERENCE["viewPixels"]
+        deadline = time.monotonic() + 10
+        while True:
+            shot = self.settle()
+            x0, y0 = (int(2 * c) for c in self.origin)
+            wrong = [(x, y) for y in range(top, bottom) for x in range(left, right)
+                     for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1))
+                     if hex_of(shot.getpixel((x0 + 2 * x + dx, y0 + 2 * y + dy)))
+                     != pixels[((y - top) * (right - left) + (x - left)) * 6:][:6]]
+            if not wrong or time.monotonic() > deadline:
+                break
+        self.assertEqual(wrong[:10], [], "%d device pixels differ from the reference" % len(wrong))
+
     def test_swatch_click_through_the_colour_dialog_then_undo(self):
         # A press on the preview picks the entry of that pixel.
         left, top, right, bottom = REFERENCE["view"]
