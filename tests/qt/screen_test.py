@@ -236,7 +236,10 @@ def main():
             shot = display.screenshot(screenshot)
             origin = find_client_origin(shot, scale, palette, q)
         if origin is None:
-            fail("the 256 swatch centres do not show the palette anywhere on %s" % screenshot)
+            log.flush()
+            said = open(log.name, encoding="utf-8", errors="replace").read()
+            fail("the 256 swatch centres do not show the palette anywhere on %s; the editor said:\n%s"
+                 % (screenshot, said[-2000:] or "(nothing)"))
         print("256 swatch centres show the palette, client area at %d,%d" % origin)
 
         # The preview: the default scene at its own size, in the palette;
