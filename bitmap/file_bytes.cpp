@@ -52,14 +52,19 @@ private:
     HANDLE file_;
 };
 
+// The length of a file opened for reading, or why there is none to read.
+Result<std::uint64_t> LengthOf(const OpenForReading& open) {
+    if (!open.opened()) {
+        return Fail("cannot open the file");
+    }
+    return FileLength(open.file());
+}
+
 }  // namespace
 
 Result<Bytes> ReadFileBytes(LPCSTR path, std::uint64_t limit) {
     const OpenForReading open(path);
-    if (!open.opened()) {
-        return Fail("cannot open the file");
-    }
-    const Result<std::uint64_t> size = FileLength(open.file());
+    const Result<std::uint64_t> size = LengthOf(open);
     if (!size) {
         return size.error();
     }
@@ -69,10 +74,7 @@ Result<Bytes> ReadFileBytes(LPCSTR path, std::uint64_t limit) {
 Result<std::span<std::uint8_t>> ReadFileInto(LPCSTR path, std::uint64_t limit,
                                              const std::function<std::uint8_t*(std::size_t)>& allocate) {
     const OpenForReading open(path);
-    if (!open.opened()) {
-        return Fail("cannot open the file");
-    }
-    const Result<std::uint64_t> size = FileLength(open.file());
+    const Result<std::uint64_t> size = LengthOf(open);
     if (!size) {
         return size.error();
     }

@@ -18,8 +18,7 @@ web::UnsavedChangesQuery unsavedChanges = nullptr;
 // The clock as GetTickCount reads it: taken when the program starts and each
 // time it wakes, so it advances in steps, as the system's tick count does
 // (every 10 to 16 ms there). The page hands it over with the first event of
-// each wake, as a call out of the program for the clock alone costs more
-// than the rest of a quiet tick.
+// each wake, which saves the program a call out for it.
 DWORD tickCount = 0;
 
 void ReadClock() { tickCount = static_cast<DWORD>(static_cast<unsigned long long>(emscripten_get_now())); }

@@ -130,27 +130,24 @@ Module.k2pal = (function () {
 
   page.present = function (pointer, x, y, width, height) {
     const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
-    page.drawn = true;
-    if (!page.pixels) {
+    if (page.pixels) {
+      page.pixels.getContext('2d').putImageData(pixels, x, y);
+      const dpr = page.dpr;
+      // Whole device pixels around the rectangle, so no seam shows.
+      const left = Math.floor(x * dpr), top = Math.floor(y * dpr);
+      const right = Math.ceil((x + width) * dpr), bottom = Math.ceil((y + height) * dpr);
+      page.context.drawImage(page.pixels, left / dpr, top / dpr, (right - left) / dpr, (bottom - top) / dpr,
+                             left, top, right - left, bottom - top);
+    } else {
       page.context.putImageData(pixels, x, y);
-      markFirstFrame();
-      return;
     }
-    page.pixels.getContext('2d').putImageData(pixels, x, y);
-    const dpr = page.dpr;
-    // Whole device pixels around the rectangle, so no seam shows.
-    const left = Math.floor(x * dpr), top = Math.floor(y * dpr);
-    const right = Math.ceil((x + width) * dpr), bottom = Math.ceil((y + height) * dpr);
-    page.context.drawImage(page.pixels, left / dpr, top / dpr, (right - left) / dpr, (bottom - top) / dpr,
-                           left, top, right - left, bottom - top);
-    markFirstFrame();
+    if (!page.drawn) firstFrameDrawn();
   };
 
   // The first frame with the grid drawn (the first paint draws the whole
   // client area), marked for the benchmarks.
-  function markFirstFrame() {
-    if (page.firstFrameMarked) return;
-    page.firstFrameMarked = true;
+  function firstFrameDrawn() {
+    page.drawn = true;
     performance.mark('k2pal-first-frame');
     // The rest of the page once this frame is on the screen (k2pal.css).
     requestAnimationFrame(function () {
