@@ -64,3 +64,12 @@ void RunMessageLoop() {
     // Nothing is released: pictures, history and arguments live until the end.
     ExitProcess(0);
 }
+
+void HandleWaitingMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) ExitProcess(0);
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}

@@ -300,6 +300,9 @@ constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_OWNERDRAW = 0x0100;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
+
+constexpr UINT PM_REMOVE = 0x0001;
+
 constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
@@ -440,6 +443,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The message loop and timers.
 BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
+// Never waits. Only PM_REMOVE is known here: a peek that would leave the
+// message in the queue returns FALSE.
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 void PostQuitMessage(int exitCode);

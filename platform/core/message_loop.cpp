@@ -202,6 +202,13 @@ BOOL GetMessageA(MSG* message, HWND /*window*/, UINT /*filterMin*/, UINT /*filte
     }
 }
 
+BOOL PeekMessageA(MSG* message, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax*/, UINT remove) {
+    if (message == nullptr || (remove & PM_REMOVE) == 0) return FALSE;
+    if (!NextMessage(message)) return FALSE;
+    if (message->message == WM_QUIT) quitPending = false;
+    return TRUE;
+}
+
 BOOL TranslateMessage(const MSG* /*message*/) { return FALSE; }
 
 LRESULT DispatchMessageA(const MSG* message) {

@@ -69,6 +69,8 @@ EM_JS(void, k2pal_page_download, (const char* path, const char* name), {
 
 EM_JS(void, k2pal_page_ended, (int exitCode), { Module.k2pal.ended(exitCode); });
 
+EM_JS(void, k2pal_page_idle, (), { Module.k2pal.busy = false; });
+
 namespace web {
 
 // The definitions above are imports only the linker's JavaScript step sees:

@@ -1,6 +1,7 @@
 // The page's JavaScript half (page.js), as the C++ half calls it, and what
-// the two halves share. Everything runs on the page's one thread; only
-// WaitForPage gives control back to the browser.
+// the two halves share. Everything runs on the page's one thread; the
+// program gives it back to the browser at the end of each turn
+// (k2pal_page_idle) and while it waits inside one (WaitForPage).
 #pragma once
 
 #include <optional>
@@ -38,6 +39,8 @@ void k2pal_page_file_dialog(int save, const char* title, const char* filtersJson
                             const char* initialName);
 void k2pal_page_download(const char* path, const char* name);
 void k2pal_page_ended(int exitCode);
+// The turn the page started is over: the next event starts another.
+void k2pal_page_idle();
 }
 
 namespace web {

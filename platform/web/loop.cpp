@@ -26,6 +26,8 @@ void ReadClock() { tickCount = static_cast<DWORD>(static_cast<unsigned long long
 int unsavedSent = -1;
 std::deque<web::DialogAnswer> answers;
 bool ended = false;
+// The editor's message handling for one turn (see k2pal_turn).
+void (*turnHandler)() = nullptr;
 
 POINT ScreenPoint(int clientX, int clientY) {
     const POINT origin = web::ClientOrigin();
@@ -99,9 +101,50 @@ void Deliver(web::EventKind kind, const int* f) {
     }
 }
 
+// Page and program meet here before the program waits or goes idle: menus,
+// downloads and the "unsaved" flag go to the page.
+void ReportToPage() {
+    web::SyncMenuBar();
+    web::SendDownloads();
+    const int unsaved = unsavedChanges && unsavedChanges() ? 1 : 0;
+    if (unsaved != unsavedSent) {
+        unsavedSent = unsaved;
+        k2pal_page_set_unsaved(unsaved);
+    }
+}
+
+// Hands every event the page has queued to the core; false when there was
+// none. The clock comes with the first.
+bool DeliverPageEvents() {
+    int fields[web::kEventFields] = {};
+    int kind = k2pal_page_next_event(fields);
+    tickCount = static_cast<DWORD>(fields[web::kEventClock]);
+    if (kind == 0) return false;
+    while (kind != 0) {
+        Deliver(static_cast<web::EventKind>(kind), fields);
+        kind = k2pal_page_next_event(fields);
+    }
+    return true;
+}
+
 }  // namespace
 
+// One turn of the program at the top, called by the page for each event
+// while the program is idle: the events go to the core and the editor
+// handles what they cause. A dialog opened on the way waits inside the turn
+// (Asyncify), and the turn goes on when it closes. The page hears at the
+// end that the program is idle again.
+extern "C" EMSCRIPTEN_KEEPALIVE void k2pal_turn() {
+    DeliverPageEvents();
+    do {
+        turnHandler();
+    } while (DeliverPageEvents());
+    ReportToPage();
+    k2pal_page_idle();
+}
+
 namespace web {
+
 
 void StartPage(UnsavedChangesQuery query) {
     unsavedChanges = query;
@@ -117,24 +160,16 @@ void StartPage(UnsavedChangesQuery query) {
 }
 
 void WaitForPage() {
-    SyncMenuBar();
-    SendDownloads();
-    const int unsaved = unsavedChanges && unsavedChanges() ? 1 : 0;
-    if (unsaved != unsavedSent) {
-        unsavedSent = unsaved;
-        k2pal_page_set_unsaved(unsaved);
-    }
-    int fields[web::kEventFields] = {};
-    int kind = k2pal_page_next_event(fields);
-    if (kind == 0) {
+    ReportToPage();
+    if (!DeliverPageEvents()) {
         ParkUntilEvent();
-        kind = k2pal_page_next_event(fields);
+        DeliverPageEvents();
     }
-    tickCount = static_cast<DWORD>(fields[web::kEventClock]);
-    while (kind != 0) {
-        Deliver(static_cast<EventKind>(kind), fields);
-        kind = k2pal_page_next_event(fields);
-    }
+}
+
+void RunTurns(void (*handleMessages)()) {
+    turnHandler = handleMessages;
+    k2pal_turn();
 }
 
 std::optional<DialogAnswer> TakeAnswer() {

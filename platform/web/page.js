@@ -7,11 +7,13 @@ Module.k2pal = (function () {
   const EVENT = { tick: 1, move: 2, button: 3, wheel: 4, key: 5, command: 6, drop: 7, answer: 8, viewport: 9, blur: 10 };
   const WM = { lbuttondown: 0x201, lbuttonup: 0x202, rbuttondown: 0x204, rbuttonup: 0x205 };
   const WHEEL_DELTA = 120;
+  const NO_FIELDS = [0, 0, 0, 0];
 
   const page = {
     EVENT: EVENT,
     queue: [],
     waiter: null,
+    busy: true,        // the program runs, or waits inside a turn, until it says it is idle
     eventText: null,
     unsaved: false,
     isEnded: false,
@@ -25,17 +27,24 @@ Module.k2pal = (function () {
     modal: null,        // the open dialog or popup, which takes the keyboard
   };
 
+  // Queues an event for the program. A program waiting inside a turn (a
+  // dialog's loop) wakes; an idle one gets a new turn; a busy one finds the
+  // event before it goes idle.
   page.push = function (kind, fields, text) {
     if (page.isEnded) return;
-    page.queue.push({ kind: kind, fields: fields || [], text: text === undefined ? null : text });
+    page.queue.push({ kind: kind, fields: fields || NO_FIELDS, text: text === undefined ? null : text });
     if (page.waiter) {
       const wake = page.waiter;
       page.waiter = null;
       wake();
+    } else if (!page.busy) {
+      page.busy = true;
+      Module['_k2pal_turn']();
     }
   };
 
-  // The program sleeps until an event is queued; `wakeUp` resumes it.
+  // The program sleeps inside a turn until an event is queued; `wakeUp`
+  // resumes it.
   page.sleep = function (wakeUp) {
     if (page.queue.length) wakeUp();
     else page.waiter = wakeUp;
@@ -45,7 +54,8 @@ Module.k2pal = (function () {
     HEAP32[(fieldsPointer >> 2) + 4] = performance.now() | 0;
     const event = page.queue.shift();
     if (!event) return 0;
-    for (let i = 0; i < 4; ++i) HEAP32[(fieldsPointer >> 2) + i] = event.fields[i] | 0;
+    const fields = event.fields;
+    for (let i = 0; i < 4; ++i) HEAP32[(fieldsPointer >> 2) + i] = fields[i] | 0;
     page.eventText = event.text;
     return event.kind;
   };

@@ -1,5 +1,5 @@
 // The page backend (WebAssembly in a browser). The page's program hands it
-// what only the editor knows, then runs the editor as usual.
+// what only the editor knows, starts the editor, then lets the page drive it.
 #pragma once
 
 namespace web {
@@ -11,5 +11,11 @@ using UnsavedChangesQuery = bool (*)();
 // Wires the page (canvas, menu bar, dialogs, input) to the core. Called once,
 // before the editor starts.
 void StartPage(UnsavedChangesQuery unsavedChanges);
+
+// From here on the page calls the program back, one turn per event, instead
+// of the program waiting for the page at the top of its loop: each turn hands
+// the page's events to the core and then calls `handleMessages`. Runs the
+// first turn and returns; the program lives on in the page's callbacks.
+void RunTurns(void (*handleMessages)());
 
 }  // namespace web

@@ -5,11 +5,9 @@
 
 int main() {
     web::StartPage([] { return paletteModified != 0; });
-    // Every wake of the page rewinds each function between main and the
-    // wait (Asyncify). Called through a pointer, the start-up stays a
-    // function of its own that has returned by then; called directly, the
-    // optimizer folds it, with all that runs once, into main.
-    void (*volatile startEditor)() = StartEditor;
-    startEditor();
-    RunMessageLoop();
+    StartEditor();
+    // The browser's thread is the page's: rather than waiting at the top of
+    // its loop for each event, the editor is called back for each one.
+    web::RunTurns(HandleWaitingMessages);
+    return 0;
 }

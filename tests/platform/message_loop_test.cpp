@@ -46,6 +46,34 @@ TEST_F(LoopTest, GetMessageTakesPostedThenQuitThenPaintThenTimer) {
     EXPECT_EQ(core::QuitCode(), 3);
 }
 
+TEST_F(LoopTest, PeekMessageTakesWhatGetMessageWouldAndNeverWaits) {
+    RegisterRecordingClass("K2Peek");
+    HWND window = MakeWindow("K2Peek");  // shown: a paint is pending
+    SetTimer(window, 7, 15, nullptr);
+    core::TimerElapsed();
+    PostMessageA(window, WM_COMMAND, 513, 0);
+
+    MSG message{};
+    // A peek that would leave the message is not in the subset: it takes nothing.
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, 0));
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_COMMAND);
+    EXPECT_EQ(message.wParam, 513u);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_PAINT);
+    DispatchMessageA(&message);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_TIMER);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+
+    // WM_QUIT comes once, as a message, then the queue is empty again.
+    PostQuitMessage(4);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 4u);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST_F(LoopTest, TimerMessagesAreCoalescedAndCallTheirProcedure) {
     TimerLog::calls.clear();
     const UINT_PTR id = SetTimer(nullptr, 130, 15, &TimerLog::Procedure);
