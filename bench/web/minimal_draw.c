@@ -1,7 +1,8 @@
-// A second yardstick for the page's idle CPU in Rotate: a minimal Emscripten
-// page that, every 15 ms, draws one worker's rectangle (38 by 42 pixels) into
-// a canvas of the editor's client size. What any page that animates at the
-// editor's pace costs the browser, whatever it runs.
+// A second yardstick for the page's idle CPU: a minimal Emscripten page that
+// ticks every 15 ms and draws one worker's rectangle (38 by 42 pixels) into a
+// canvas of the editor's client size, on every tick as Rotate turns a worker,
+// or on every 64th (index.html?every=64) as Stand does on average. What any
+// page that shows as many frames costs the browser, whatever it runs.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <stdint.h>
@@ -9,6 +10,12 @@
 enum { kWidth = 38, kHeight = 42 };
 static uint8_t pixels[kWidth * kHeight * 4];
 static unsigned ticks;
+static unsigned every = 1;
+
+EM_JS(int, ticks_per_drawing, (), {
+    const asked = new URLSearchParams(location.search).get("every");
+    return Math.max(1, Number(asked) || 1);
+});
 
 EM_JS(void, show_rectangle, (const uint8_t* data, int width, int height), {
     const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, data, width * height * 4), width, height);
@@ -18,6 +25,7 @@ EM_JS(void, show_rectangle, (const uint8_t* data, int width, int height), {
 static void Tick(void* data) {
     (void)data;
     ++ticks;
+    if (ticks % every != 0) return;
     for (int i = 0; i < kWidth * kHeight; ++i) {
         pixels[4 * i] = (uint8_t)(ticks * 5 + i);
         pixels[4 * i + 1] = (uint8_t)(ticks * 3);
@@ -28,6 +36,7 @@ static void Tick(void* data) {
 }
 
 int main(void) {
+    every = (unsigned)ticks_per_drawing();
     emscripten_set_interval(Tick, 15, 0);
     return 0;
 }
