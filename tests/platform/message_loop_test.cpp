@@ -14,13 +14,20 @@ struct TimerLog {
     }
 };
 
-TEST_F(LoopTest, GetMessageTakesPostedThenQuitThenPaintThenTimer) {
-    RegisterRecordingClass("K2Order");
-    HWND window = MakeWindow("K2Order");  // shown: a paint is pending
+// A shown window (its paint pending) with timer 7 due and commands 513 and
+// 514 posted.
+HWND WindowWithWork(PlatformTest& test, const char* className) {
+    test.RegisterRecordingClass(className);
+    HWND window = test.MakeWindow(className);
     SetTimer(window, 7, 15, nullptr);
     core::TimerElapsed();
     PostMessageA(window, WM_COMMAND, 513, 0);
     PostMessageA(window, WM_COMMAND, 514, 0);
+    return window;
+}
+
+TEST_F(LoopTest, GetMessageTakesPostedThenQuitThenPaintThenTimer) {
+    HWND window = WindowWithWork(*this, "K2Order");
 
     MSG message{};
     ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
@@ -47,18 +54,16 @@ TEST_F(LoopTest, GetMessageTakesPostedThenQuitThenPaintThenTimer) {
 }
 
 TEST_F(LoopTest, PeekMessageTakesWhatGetMessageWouldAndNeverWaits) {
-    RegisterRecordingClass("K2Peek");
-    HWND window = MakeWindow("K2Peek");  // shown: a paint is pending
-    SetTimer(window, 7, 15, nullptr);
-    core::TimerElapsed();
-    PostMessageA(window, WM_COMMAND, 513, 0);
+    WindowWithWork(*this, "K2Peek");
 
     MSG message{};
     // A peek that would leave the message is not in the subset: it takes nothing.
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, 0));
-    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(message.message, WM_COMMAND);
-    EXPECT_EQ(message.wParam, 513u);
+    for (WPARAM command : {513u, 514u}) {
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(message.message, WM_COMMAND);
+        EXPECT_EQ(message.wParam, command);
+    }
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, WM_PAINT);
     DispatchMessageA(&message);
