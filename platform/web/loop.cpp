@@ -145,7 +145,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void k2pal_turn() {
 
 namespace web {
 
-
 void StartPage(UnsavedChangesQuery query) {
     unsavedChanges = query;
     KeepBridge();
@@ -195,8 +194,8 @@ namespace backend {
 
 void WaitForEvents() { web::WaitForPage(); }
 
-// The program never blocks anywhere but in WaitForPage, and every loop that
-// waits there looks at the core's work first: nothing needs waking.
+// The program gives the thread back only at the end of a turn or in
+// WaitForPage, and both look at the core's work first: nothing needs waking.
 void Wake() {}
 
 void TimerSet(UINT milliseconds) { k2pal_page_set_timer(static_cast<int>(milliseconds)); }
