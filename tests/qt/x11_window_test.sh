@@ -64,8 +64,13 @@ start() {
     "$k2pal" >"$work/k2pal.log" 2>&1 &
     pid=$!
     window=
-    if ! wait_for 30 shown_window || ! wait_for 30 drawn || ! wait_for 30 active; then
-        fail "no window came up: $(cat "$work/k2pal.log")"
+    missing=
+    if ! wait_for 30 shown_window; then missing="shown"
+    elif ! wait_for 30 drawn; then missing="drawn"
+    elif ! wait_for 30 active; then missing="given the focus"
+    fi
+    if [ -n "$missing" ]; then
+        fail "no window came up (not $missing after 30 s): $(cat "$work/k2pal.log")"
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         pid=
