@@ -354,10 +354,22 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.evaluate("location.pathname"), "/index.html")
 
     def test_help_overlay_covers_the_page_and_escape_leaves_it(self):
+        # When each turn of the program starts: the page starts one per event
+        # while the program is idle, and none while it waits inside one.
+        self.page.evaluate("(() => { window.k2Turns = []; const turn = Module._k2pal_turn;"
+                           " const spy = function () { k2Turns.push(performance.now());"
+                           " const result = turn.apply(this, arguments); Module._k2pal_turn = spy; return result; };"
+                           " Module._k2pal_turn = spy; })()")
         self.choose("Help", "Show Help")
         viewport = self.page.evaluate("[document.documentElement.clientWidth, document.documentElement.clientHeight]")
         self.page.wait_for("document.getElementById('k2-window').classList.contains('covering')")
         self.page.pump(1.0)
+        # The two fades (200 ms each) run inside the command's turn, and the
+        # timer's ticks meanwhile wait for it, as on the desktop, where a fade
+        # dispatches nothing: no turn starts for 400 ms.
+        turns = self.page.evaluate("k2Turns")
+        gaps = [later - earlier for earlier, later in zip(turns, turns[1:])]
+        self.assertGreaterEqual(max(gaps, default=0), 399, "a turn started while the program waited in a fade")
         # As on the desktop: the menu bar at the top, the client area the rest
         # of the page (the window reaches the menu bar's height past its end).
         box = self.page.evaluate("(() => { const b = document.getElementById('k2-canvas').getBoundingClientRect();"
