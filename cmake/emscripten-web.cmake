@@ -4,7 +4,6 @@
 set(ENV{NODE_PATH} /usr/share/nodejs)
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-
 # Every current browser runs WebAssembly's SIMD: the compiler may then work
 # on four pixels at a time, which matters most at the start, while the code
 # still runs as the browser first compiled it.

@@ -15,10 +15,10 @@
 namespace {
 
 web::UnsavedChangesQuery unsavedChanges = nullptr;
-// The clock as GetTickCount reads it: taken when the program starts and each
-// time it wakes, so it advances in steps, as the system's tick count does
-// (every 10 to 16 ms there). The page hands it over with the first event of
-// each wake, which saves the program a call out for it.
+// The clock as GetTickCount reads it: taken when the program starts, at each
+// turn and each time it wakes, so it advances in steps, as the system's tick
+// count does (every 10 to 16 ms there). The page hands it over with the
+// first event, which saves the program a call out for it.
 DWORD tickCount = 0;
 
 void ReadClock() { tickCount = static_cast<DWORD>(static_cast<unsigned long long>(emscripten_get_now())); }
@@ -120,10 +120,10 @@ bool DeliverPageEvents() {
     int kind = k2pal_page_next_event(fields);
     tickCount = static_cast<DWORD>(fields[web::kEventClock]);
     if (kind == 0) return false;
-    while (kind != 0) {
+    do {
         Deliver(static_cast<web::EventKind>(kind), fields);
         kind = k2pal_page_next_event(fields);
-    }
+    } while (kind != 0);
     return true;
 }
 

@@ -54,8 +54,7 @@ Module.k2pal = (function () {
     HEAP32[(fieldsPointer >> 2) + 4] = performance.now() | 0;
     const event = page.queue.shift();
     if (!event) return 0;
-    const fields = event.fields;
-    for (let i = 0; i < 4; ++i) HEAP32[(fieldsPointer >> 2) + i] = fields[i] | 0;
+    for (let i = 0; i < 4; ++i) HEAP32[(fieldsPointer >> 2) + i] = event.fields[i] | 0;
     page.eventText = event.text;
     return event.kind;
   };
